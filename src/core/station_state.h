@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "packet/tnc_records.h"
+#include "station/update_records.h"
+#include "station/weather_records.h"
+
+namespace zephyx {
+
+// The one program-wide record of modes, switches, counters and timer values.
+// Flags hold 0 for false and -1 (or 1) for true; toggles are the complement.
+struct StationState {
+    std::string version_text = "Ver 9.1 ";
+    std::string start_stamp;             // MM-DD-YYYY, three blanks, HH:MM:SS at start
+    std::int16_t monitor_mode = 0;       // 1 with "/RCV": no weather station
+    std::int16_t wx_query_off = 0;       // 1 with "/RCV" or "/NOWX"
+    std::int16_t serve_unconnected = 0;  // 1 with "/NC"
+    std::int16_t clock_allowed = 1;      // 0 with "/NOCLOCK"
+    std::string copy_drive = "A:";       // "B:" with "/B:"
+    std::int16_t quick_start = 0;        // -1 with "/Q": data log continued without opening records
+    std::int16_t beacon_on = 0;
+    std::int16_t beacon_interval = 0;         // update ticks between automatic beacons
+    std::int16_t beacon_tick_count = 0;       // update ticks since the last beacon
+    std::int16_t remote_beacon_interval = 4;  // what //BEACON sets
+    std::int16_t updates_off = 0;
+    std::int16_t wxnode_off = 0;
+    std::int16_t beacon_log_on = 0;
+    std::int16_t show_fahrenheit = -1;
+    std::int32_t tick_base = 0;      // seconds since midnight: start of the current update interval
+    std::int16_t tick_length = 300;  // seconds in the current update interval
+    std::string last_date;           // MM-DD-YYYY of the day being recorded
+    std::int16_t connected = 0;
+    std::int16_t idle_timer_on = 0;
+    std::int32_t idle_since = 0;  // seconds since midnight
+    std::int16_t accesses = 0;
+    std::string last_access_time;
+    std::string greeting;  // at most 50 characters
+    std::int16_t query_answered = 0;
+    std::int16_t message_waiting = 0;
+    std::int16_t error_count = 0;
+    std::string last_error;
+
+    // Main loop.
+    std::string pending_key;  // the key read in this pass (DOS key text)
+
+    // Station input and derived values.
+    StationInput station_input;
+    WeatherSample sample;
+    OwnExtremes extremes;
+    float lowest_chill = 70;  // degrees Fahrenheit, lowest wind chill of the day
+    std::string lowest_chill_time;
+    RainTally rain;
+    ChangeMask change;
+    UpdateHistory history;
+    std::int16_t lower_row = 0;  // next row for lines of the lower area; 0: its top
+
+    // Beacon.
+    std::string beacon_text;  // free text of the weather beacon
+    std::int16_t high_low_mode = 0;
+
+    // TNC side.
+    TncLink tnc;
+    ConnectLog connect_log;
+    ScrollBack scroll_back;
+
+    // Data log.
+    std::int16_t log_open = 0;
+    float log_speed_factor = 1;
+};
+
+}  // namespace zephyx

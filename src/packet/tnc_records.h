@@ -1,0 +1,30 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/serial_link.h"
+
+namespace zephyx {
+
+// The TNC serial link with its current line and monitor cursor.
+struct TncLink {
+    std::unique_ptr<SerialLink> port;  // open for the whole run
+    std::string current_line;          // received since the line was last emptied, CR included
+    std::string last_char;             // the character received last (0 or 1 character)
+    std::int16_t monitor_row = 0;      // next received character's row; 0 counts as 1
+    std::int16_t monitor_column = 0;   // and column; 0 counts as 1
+};
+
+// The last 10 connects, entry 0 the most recent.
+struct ConnectLog {
+    std::array<std::string, 10> entries;
+};
+
+// Every received character, at most 5000.
+struct ScrollBack {
+    std::string text;
+};
+
+}  // namespace zephyx

@@ -1,0 +1,200 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zephyx {
+
+// A clock the test sets and advances by hand.
+class FakeClock : public Clock {
+  public:
+    LocalTime now() override { return time; }
+    void set_time_of_day(int hour, int minute, int second) override;
+    void set_date(int month, int day, int year) override;
+    double steady_seconds() override { return steady; }
+    // Moves the time of day, the date and the steady clock forward.
+    void advance(double seconds);
+    // Sets date and time at once, e.g. set(2026, 12, 12, 10, 7, 30).
+    void set(int year, int month, int day, int hour, int minute, int second);
+
+    LocalTime time{2026, 6, 15, 10, 0, 0, 0};
+    double steady = 1000.0;
+};
+
+// Files kept in memory, with errors a test can inject.
+class FakeFileSystem : public FileSystem {
+  public:
+    struct Entry {
+        std::string data;
+        LocalTime modified;
+        bool readable = true;
+    };
+    explicit FakeFileSystem(Clock& clock) : clock_(clock) {}
+    std::unique_ptr<File> open(const std::string& name, OpenMode mode) override;
+    bool exists(const std::string& name) override;
+    bool present(const std::string& name) override;
+    void remove(const std::string& name) override;
+    void rename(const std::string& from, const std::string& to) override;
+    std::optional<LocalTime> modified(const std::string& name) override;
+    void set_modified(const std::string& name, const LocalTime& when) override;
+    void replace(const std::string& name, const std::string& contents) override;
+
+    // The stored name matching `name` (exact first, then without case), or "".
+    std::string find(const std::string& name) const;
+    // A file's bytes ("" when missing).
+    std::string contents(const std::string& name) const;
+    // Puts a file in place with the clock's time as its date.
+    void put(const std::string& name, const std::string& data);
+
+    std::map<std::string, Entry> files;
+    int write_fault = 0;  // when non-zero, every write raises this fault (61: disk full)
+    std::map<std::string, int> open_faults;  // upper-cased name -> fault raised on open
+
+  private:
+    Clock& clock_;
+};
+
+// One serial link fed and read by the test.
+class FakeSerialLink : public SerialLink {
+  public:
+    std::size_t waiting() override { return input.size(); }
+    int read_char() override;
+    void write(const std::string& bytes) override { written += bytes; }
+    int take_fault() override {
+        int f = fault;
+        fault = 0;
+        return f;
+    }
+    void close() override { closed = true; }
+    // Adds received characters.
+    void receive(const std::string& text) { input.insert(input.end(), text.begin(), text.end()); }
+
+    std::deque<char> input;
+    std::string written;
+    int fault = 0;
+    bool closed = false;
+    // Called when a read finds nothing waiting, so a test can feed more.
+    std::function<void()> on_empty;
+};
+
+// Hands out the fake links by port name.
+class FakeSerialPorts : public SerialPorts {
+  public:
+    std::unique_ptr<SerialLink> open(const std::string& port, int baud,
+                                     std::size_t buffer_size) override;
+    // The link for a port; the node's handle forwards to it.
+    FakeSerialLink& link(const std::string& port) { return links[port]; }
+
+    std::map<std::string, FakeSerialLink> links;
+    std::map<std::string, int> opened_baud;
+    std::vector<std::string> unavailable;  // ports that fail to open (fault 68)
+};
+
+// Records what line mode printed and what the full screen showed.
+class FakeTerminal : public Terminal {
+  public:
+    void print_line(const std::string& text) override { lines.push_back(text); }
+    void begin_full_screen() override { full = true; }
+    void show(const CellBuffer& c, int, int) override {
+        cells = c;
+        ++shows;
+    }
+    void end_full_screen(bool keep) override {
+        full = false;
+        kept_text = keep;
+    }
+    void suspend() override { suspended = true; }
+    void resume() override { suspended = false; }
+
+    std::vector<std::string> lines;
+    CellBuffer cells{};
+    int shows = 0;
+    bool full = false;
+    bool kept_text = false;
+    bool suspended = false;
+};
+
+// A queue of key texts.
+class FakeKeyboard : public Keyboard {
+  public:
+    std::string read_key() override;
+    void press(const std::string& key) { keys.push_back(key); }
+    // ALT+letter as byte 0 and the scan code.
+    void press_scan(int scan_code) { keys.push_back(std::string(1, '\0') + char(scan_code)); }
+
+    std::deque<std::string> keys;
+    std::function<void()> on_empty;  // called when a read finds no key
+};
+
+// A tick the test fires by hand.
+class FakeTicker : public Ticker {
+  public:
+    void start(std::function<void()> on_tick) override { tick = std::move(on_tick); }
+    void stop() override { tick = nullptr; }
+    void fire(int times = 1) {
+        for (int i = 0; i < times && tick; ++i) tick();
+    }
+    std::function<void()> tick;
+};
+
+// A wait costs no real time: it moves the fake clock forward instead.
+class FakeWaiter : public Waiter {
+  public:
+    explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
+    void wait(double seconds) override;
+    void wake() override {}
+    int waits = 0;
+    double waited = 0;
+    std::function<void()> on_wait;  // runs after each wait (tests feed input here)
+
+  private:
+    FakeClock& clock_;
+};
+
+class FakeSound : public Sound {
+  public:
+    void tone(int hertz, int milliseconds) override { tones.push_back({hertz, milliseconds}); }
+    void bell() override { ++bells; }
+    std::vector<std::pair<int, int>> tones;
+    int bells = 0;
+};
+
+class FakeShell : public Shell {
+  public:
+    void run_interactive() override { ++runs; }
+    int runs = 0;
+};
+
+// A fixed sequence of numbers in [0, 1).
+class FakeRandom : public Random {
+  public:
+    void seed(std::uint32_t value) override { seeded = value; }
+    float next() override;
+    std::vector<float> values{0.5f};
+    std::size_t position = 0;
+    std::uint32_t seeded = 0;
+};
+
+// All fakes together, and the Platform that points at them.
+struct FakePlatform {
+    FakePlatform();
+    FakeClock clock;
+    FakeFileSystem files{clock};
+    FakeSerialPorts ports;
+    FakeTerminal terminal;
+    FakeKeyboard keyboard;
+    FakeTicker ticker;
+    FakeWaiter waiter{clock};
+    FakeSound sound;
+    FakeShell shell;
+    FakeRandom random;
+    std::map<std::string, std::string> environment;
+    Platform platform;
+};
+
+}  // namespace zephyx

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace zephyx {
+
+// One serial port: a receiver fills a ring buffer on its own; the logic takes
+// characters that are already there and writes bytes.
+class SerialLink {
+  public:
+    virtual ~SerialLink() = default;
+    // Characters waiting in the receive buffer, without blocking.
+    virtual std::size_t waiting() = 0;
+    // Takes one waiting character; -1 when none is waiting.
+    virtual int read_char() = 0;
+    // Writes bytes; raises a fault when the device fails.
+    virtual void write(const std::string& bytes) = 0;
+    // Faults recorded by the receiver since the last call (device gone: 57,
+    // buffer overflow: 69); 0 when none.
+    virtual int take_fault() = 0;
+    // Closes the port.
+    virtual void close() = 0;
+};
+
+// Opens serial ports by their DOS names ("COM1", "COM2").
+class SerialPorts {
+  public:
+    virtual ~SerialPorts() = default;
+    // Opens a port at the given speed with a receive buffer of `buffer_size`
+    // bytes; raises fault 68 (device unavailable) when it cannot.
+    virtual std::unique_ptr<SerialLink> open(const std::string& port, int baud,
+                                             std::size_t buffer_size) = 0;
+};
+
+}  // namespace zephyx

@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zephyx {
+
+// All 2000 cells of the 80 x 25 screen, row by row from row 1 column 1, each
+// cell as its CP437 character byte followed by its attribute byte.
+using CellBuffer = std::array<std::uint8_t, 4000>;
+
+// The operator's terminal. Before the full screen starts (and after it ends)
+// it is an ordinary line terminal.
+class Terminal {
+  public:
+    virtual ~Terminal() = default;
+    // Line mode: prints one line of CP437 text and a line end.
+    virtual void print_line(const std::string& text) = 0;
+    // Starts the 80 x 25 full screen; raises a fault when the terminal is too small.
+    virtual void begin_full_screen() = 0;
+    // Shows the cells (only the changed ones reach the terminal).
+    virtual void show(const CellBuffer& cells, int cursor_row, int cursor_column) = 0;
+    // Leaves the full screen; the last screen's text stays readable in line mode
+    // when `keep_text` is set.
+    virtual void end_full_screen(bool keep_text) = 0;
+    // Hands the terminal to another program and takes it back afterwards.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+};
+
+// Keys as DOS key texts: one byte, or byte 0 followed by the scan code.
+class Keyboard {
+  public:
+    virtual ~Keyboard() = default;
+    // The next waiting key, or the empty text when none is waiting.
+    virtual std::string read_key() = 0;
+};
+
+// A periodic tick of about 18.2 Hz from its own thread, like the PC's timer.
+class Ticker {
+  public:
+    virtual ~Ticker() = default;
+    // Calls `on_tick` on every tick until stopped.
+    virtual void start(std::function<void()> on_tick) = 0;
+    virtual void stop() = 0;
+};
+
+}  // namespace zephyx
