@@ -1,0 +1,541 @@
+#include "core/formats.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
+
+#include "core/fault.h"
+
+namespace zephyx {
+
+namespace {
+
+constexpr int kNumericOverflow = 6;
+constexpr int kIllegalArgument = 5;
+constexpr int kInputPastEnd = 62;
+constexpr char kEndOfFileByte = 26;
+constexpr int kSignificantDigits = 7;
+
+// A decimal number: value = 0.d1d2d3... x 10^point, without leading or
+// trailing zero digits; zero has no digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+};
+
+void trim_zeros(Decimal& d) {
+    const std::size_t lead = d.digits.find_first_not_of('0');
+    if (lead == std::string::npos) {
+        d.digits.clear();
+        d.point = 0;
+        return;
+    }
+    d.digits.erase(0, lead);
+    d.point -= static_cast<int>(lead);
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+}
+
+// The exact decimal value of the stored single-precision number, so that
+// rounding decisions are made on what is stored, not on a printed approximation.
+Decimal exact_decimal(float value) {
+    // 39 integer digits at most, 149 fraction digits for the smallest subnormal.
+    char buffer[256];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 160);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    Decimal d;
+    if (!text.empty() && text.front() == '-') {
+        d.negative = true;
+        text.remove_prefix(1);
+    }
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    d.digits = std::string(whole);
+    if (dot != std::string_view::npos) d.digits += text.substr(dot + 1);
+    d.point = static_cast<int>(whole.size());
+    trim_zeros(d);
+    return d;
+}
+
+// Keeps the first `keep` significant digits, rounding halves away from zero.
+void round_to_digits(Decimal& d, int keep) {
+    if (keep >= static_cast<int>(d.digits.size())) return;
+    if (keep < 0) {
+        d.digits.clear();
+        d.point = 0;
+        return;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+            d.digits[static_cast<std::size_t>(i)] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.insert(0, "1");
+            d.point += 1;
+        } else {
+            ++d.digits[static_cast<std::size_t>(i)];
+        }
+    }
+    trim_zeros(d);
+}
+
+// The digit at a position counted from the decimal point (0 = first integer
+// digit when point is 1); '0' outside the stored digits.
+char digit_at(const Decimal& d, int index) {
+    if (index < 0 || index >= static_cast<int>(d.digits.size())) return '0';
+    return d.digits[static_cast<std::size_t>(index)];
+}
+
+std::string fixed_text(const Decimal& d) {
+    if (d.point <= 0) return "." + std::string(static_cast<std::size_t>(-d.point), '0') + d.digits;
+    const auto point = static_cast<std::size_t>(d.point);
+    if (d.digits.size() <= point) return d.digits + std::string(point - d.digits.size(), '0');
+    return d.digits.substr(0, point) + "." + d.digits.substr(point);
+}
+
+std::string exponent_text(const Decimal& d) {
+    std::string out(1, d.digits.front());
+    if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+    const int exponent = d.point - 1;
+    out += exponent < 0 ? "E-" : "E+";
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+    return out;
+}
+
+std::string plain_integer(long long value) {
+    return (value < 0 ? "" : " ") + std::to_string(value);
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_line_end(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The byte at the read position, or -1 at the end of the file.
+int peek(const TextReader& reader) {
+    if (at_end_of_file(reader)) return -1;
+    return static_cast<unsigned char>(reader.data[reader.pos]);
+}
+
+void skip_blanks(TextReader& reader) {
+    while (peek(reader) == ' ' || peek(reader) == '\t') ++reader.pos;
+}
+
+// Consumes a line end: CR with one LF after it, or a lone LF (files edited on
+// this system) with one CR after it. Returns false when none is there.
+bool consume_line_end(TextReader& reader) {
+    const int c = peek(reader);
+    if (c != '\r' && c != '\n') return false;
+    ++reader.pos;
+    const int partner = c == '\r' ? '\n' : '\r';
+    if (peek(reader) == partner) ++reader.pos;
+    return true;
+}
+
+// Consumes the separator after an item: a comma or a line end.
+void consume_separator(TextReader& reader) {
+    if (peek(reader) == ',') {
+        ++reader.pos;
+        return;
+    }
+    consume_line_end(reader);
+}
+
+void require_more(const TextReader& reader) {
+    if (at_end_of_file(reader)) throw Fault(kInputPastEnd, "input past end of file");
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+double parse_hex(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t significant = 0;
+    uint64_t value = 0;
+    for (; count < text.size() && hex_value(text[count]) >= 0; ++count) {
+        const int digit = hex_value(text[count]);
+        if (significant > 0 || digit != 0) ++significant;
+        if (significant > 8) throw Fault(kNumericOverflow, "hexadecimal value too long");
+        value = value * 16 + static_cast<uint64_t>(digit);
+    }
+    if (count <= 4) return static_cast<int16_t>(static_cast<uint16_t>(value));
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+double parse_decimal(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::string mantissa;
+    std::size_t digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+        mantissa += text[i++];
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        mantissa += text[i++];
+        while (i < text.size() && is_digit(text[i])) {
+            mantissa += text[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0) return 0.0;
+
+    // The exponent counts only when at least one digit follows its letter and sign.
+    long exponent = 0;
+    if (i < text.size() && std::string_view("EeDd").find(text[i]) != std::string_view::npos) {
+        std::size_t j = i + 1;
+        bool exponent_negative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            exponent_negative = text[j++] == '-';
+        }
+        if (j < text.size() && is_digit(text[j])) {
+            for (; j < text.size() && is_digit(text[j]); ++j) {
+                if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+            }
+            if (exponent_negative) exponent = -exponent;
+        }
+    }
+
+    const std::string number = mantissa + "e" + std::to_string(exponent);
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of double range: tiny values read as zero, huge ones overflow.
+        const std::size_t first = mantissa.find_first_of("123456789");
+        if (first == std::string::npos) return 0.0;
+        const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());
+        const long magnitude = static_cast<long>(dot) - static_cast<long>(first) + exponent;
+        if (magnitude <= 0) return 0.0;
+        throw Fault(kNumericOverflow, "number too large");
+    }
+    if (std::isinf(static_cast<float>(value))) throw Fault(kNumericOverflow, "number too large");
+    if (negative) value = -value;
+    return value + 0.0;  // never a negative zero
+}
+
+template <typename Unsigned>
+std::string hex_digits(Unsigned pattern) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    do {
+        out.insert(out.begin(), kDigits[pattern & 0xFu]);
+        pattern = static_cast<Unsigned>(pattern >> 4);
+    } while (pattern != 0);
+    return out;
+}
+
+template <typename Real>
+Real round_half_even(Real value) {
+    if (!std::isfinite(value)) return value;
+    const Real floor = std::floor(value);
+    const Real fraction = value - floor;  // exact
+    Real result = floor;
+    if (fraction > Real(0.5)) {
+        result = floor + 1;
+    } else if (fraction == Real(0.5) && std::fmod(floor, Real(2)) != 0) {
+        result = floor + 1;
+    }
+    return result + Real(0);  // -0.4 gives 0, not -0
+}
+
+int current_column(const std::string& text) {
+    const std::size_t end = text.find_last_of("\r\n");
+    const std::size_t start = end == std::string::npos ? 0 : end + 1;
+    return static_cast<int>(text.size() - start) + 1;
+}
+
+}  // namespace
+
+// --- Checked 16-bit fields ---
+
+int16_t to_int16(double value) {
+    const double whole = round_half_even(value);
+    if (!(whole >= -32768.0 && whole <= 32767.0)) throw Fault(kNumericOverflow, "numeric overflow");
+    return static_cast<int16_t>(whole);
+}
+
+int32_t to_int32(double value) {
+    const double whole = round_half_even(value);
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
+        throw Fault(kNumericOverflow, "numeric overflow");
+    }
+    return static_cast<int32_t>(whole);
+}
+
+void count_up(int16_t& counter) {
+    if (counter < std::numeric_limits<int16_t>::max()) ++counter;
+}
+
+// --- Writing ---
+
+std::string format_plain(int16_t value) {
+    return plain_integer(value);
+}
+std::string format_plain(int32_t value) {
+    return plain_integer(value);
+}
+
+std::string format_plain(float value) {
+    if (!std::isfinite(value)) throw Fault(kNumericOverflow, "numeric overflow");
+    Decimal d = exact_decimal(value);
+    round_to_digits(d, kSignificantDigits);
+    if (d.digits.empty()) return " 0";
+    const std::string sign = d.negative ? "-" : " ";
+    // 0.1 x 10^8 is 10 000 000; 0.1 x 10^-6 is 0.0000001.
+    if (d.point > 7 || d.point < -6) return sign + exponent_text(d);
+    return sign + fixed_text(d);
+}
+
+std::string format_plain(double value) {
+    if (!std::isfinite(value)) throw Fault(kNumericOverflow, "numeric overflow");
+    return format_plain(static_cast<float>(value));
+}
+
+std::string format_print(int16_t value) {
+    return format_plain(value) + " ";
+}
+std::string format_print(int32_t value) {
+    return format_plain(value) + " ";
+}
+std::string format_print(float value) {
+    return format_plain(value) + " ";
+}
+std::string format_print(double value) {
+    return format_plain(value) + " ";
+}
+
+std::string format_written(const std::vector<WrittenValue>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) out += ',';
+        std::visit(
+            [&out](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::string>) {
+                    out += '"';
+                    for (const char c : value) {
+                        out += c;
+                        if (c == '"') out += '"';
+                    }
+                    out += '"';
+                } else {
+                    const std::string plain = format_plain(value);
+                    out += plain.front() == ' ' ? plain.substr(1) : plain;
+                }
+            },
+            values[i]);
+    }
+    return out + "\r\n";
+}
+
+std::string format_picture(std::string_view picture, double value) {
+    // The digit field: "#"s with at most one "." among or before them.
+    std::size_t start = 0;
+    while (start < picture.size() &&
+           !(picture[start] == '#' ||
+             (picture[start] == '.' && start + 1 < picture.size() && picture[start + 1] == '#'))) {
+        ++start;
+    }
+    if (start == picture.size()) throw Fault(kIllegalArgument, "picture without digit positions");
+    std::size_t end = start;
+    int positions = 0;
+    while (end < picture.size() && picture[end] == '#') {
+        ++end;
+        ++positions;
+    }
+    const bool has_point = end < picture.size() && picture[end] == '.';
+    int decimals = 0;
+    if (has_point) {
+        ++end;
+        while (end < picture.size() && picture[end] == '#') {
+            ++end;
+            ++decimals;
+        }
+    }
+
+    const float stored = static_cast<float>(value);
+    if (!std::isfinite(stored)) throw Fault(kNumericOverflow, "numeric overflow");
+    Decimal d = exact_decimal(stored);
+    round_to_digits(d, d.point + decimals);
+
+    std::string whole;
+    for (int i = 0; i < d.point; ++i) whole += digit_at(d, i);
+    const std::string sign = d.negative && !d.digits.empty() ? "-" : "";
+    const std::string body = sign + (whole.empty() ? "0" : whole);
+
+    std::string field;
+    const auto width = static_cast<std::size_t>(positions);
+    if (body.size() <= width) {
+        field = std::string(width - body.size(), ' ') + body;
+    } else if (whole.empty() && sign.size() <= width) {
+        // No room for the zero before the point: leave it out rather than overflow.
+        field = std::string(width - sign.size(), ' ') + sign;
+    } else {
+        field = "%" + body;
+    }
+    if (has_point) {
+        field += '.';
+        for (int i = 0; i < decimals; ++i) field += digit_at(d, d.point + i);
+    }
+    return std::string(picture.substr(0, start)) + field + std::string(picture.substr(end));
+}
+
+// --- Reading ---
+
+bool at_end_of_file(const TextReader& reader) {
+    return reader.pos >= reader.data.size() || reader.data[reader.pos] == kEndOfFileByte;
+}
+
+std::string read_item(TextReader& reader) {
+    require_more(reader);
+    skip_blanks(reader);
+    std::string item;
+    if (peek(reader) == '"') {
+        ++reader.pos;
+        while (!at_end_of_file(reader)) {
+            const char c = reader.data[reader.pos++];
+            if (c != '"') {
+                item += c;
+            } else if (peek(reader) == '"') {
+                item += '"';  // a doubled quote stands for one quote
+                ++reader.pos;
+            } else {
+                break;
+            }
+        }
+        // Whatever follows the closing quote up to the separator is dropped.
+        while (!at_end_of_file(reader) && reader.data[reader.pos] != ',' &&
+               !is_line_end(reader.data[reader.pos])) {
+            ++reader.pos;
+        }
+    } else {
+        while (!at_end_of_file(reader) && reader.data[reader.pos] != ',' &&
+               !is_line_end(reader.data[reader.pos])) {
+            item += reader.data[reader.pos++];
+        }
+        while (!item.empty() && is_blank(item.back())) item.pop_back();
+    }
+    consume_separator(reader);
+    return item;
+}
+
+void read_item(TextReader& reader, std::string& text) {
+    text = read_item(reader);
+}
+
+void read_item(TextReader& reader, double& number) {
+    require_more(reader);
+    while (!at_end_of_file(reader) &&
+           (is_blank(reader.data[reader.pos]) || is_line_end(reader.data[reader.pos]))) {
+        ++reader.pos;
+    }
+    const std::size_t start = reader.pos;
+    while (!at_end_of_file(reader) && reader.data[reader.pos] != ',' &&
+           !is_blank(reader.data[reader.pos]) && !is_line_end(reader.data[reader.pos])) {
+        ++reader.pos;
+    }
+    const std::string text = reader.data.substr(start, reader.pos - start);
+    skip_blanks(reader);
+    consume_separator(reader);
+    number = parse_number(text);
+}
+
+void read_item(TextReader& reader, float& number) {
+    double value = 0.0;
+    read_item(reader, value);
+    number = static_cast<float>(value);
+}
+
+void read_item(TextReader& reader, int16_t& number) {
+    double value = 0.0;
+    read_item(reader, value);
+    number = to_int16(value);
+}
+
+void read_item(TextReader& reader, int32_t& number) {
+    double value = 0.0;
+    read_item(reader, value);
+    number = to_int32(value);
+}
+
+std::string read_line(TextReader& reader) {
+    require_more(reader);
+    const std::size_t start = reader.pos;
+    while (!at_end_of_file(reader) && !is_line_end(reader.data[reader.pos])) ++reader.pos;
+    std::string line = reader.data.substr(start, reader.pos - start);
+    consume_line_end(reader);
+    return line;
+}
+
+double parse_number(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && is_blank(text[i])) ++i;
+    text.remove_prefix(i);
+    if (text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
+        return parse_hex(text.substr(2));
+    }
+    return parse_decimal(text);
+}
+
+std::string hex_text(int16_t value) {
+    return hex_digits(static_cast<uint16_t>(value));
+}
+std::string hex_text(int32_t value) {
+    return hex_digits(static_cast<uint32_t>(value));
+}
+
+float round_whole(float value) {
+    return round_half_even(value);
+}
+double round_whole(double value) {
+    return round_half_even(value);
+}
+
+// --- Printed line positions ---
+
+ColumnStep tab_to_column(int current_column, int column) {
+    if (column < 1) column = 1;
+    if (current_column <= column) return {false, column - current_column};
+    return {true, column - 1};
+}
+
+ColumnStep next_print_zone(int current_column, PrintTarget target) {
+    if (current_column < 1) current_column = 1;
+    const int next = ((current_column - 1) / kPrintZoneWidth + 1) * kPrintZoneWidth + 1;
+    if (target == PrintTarget::screen && next > kScreenColumns) return {true, 0};
+    return {false, next - current_column};
+}
+
+void tab_to_column(std::string& text, int column, std::string_view line_end) {
+    const ColumnStep step = tab_to_column(current_column(text), column);
+    if (step.new_line) text += line_end;
+    text.append(static_cast<std::size_t>(step.blanks), ' ');
+}
+
+void next_print_zone(std::string& text) {
+    const ColumnStep step = next_print_zone(current_column(text), PrintTarget::file);
+    text.append(static_cast<std::size_t>(step.blanks), ' ');
+}
+
+}  // namespace zephyx
