@@ -1,3 +1,49 @@
-int main() {
+// The node: builds the real platform, starts up and runs the main loop.
+#include <cstdio>
+#include <string>
+
+#include "core/fault.h"
+#include "core/main_loop.h"
+#include "core/node.h"
+#include "core/program_end.h"
+#include "core/start_up.h"
+#include "platform/linux/linux_platform.h"
+
+namespace {
+
+// Leaves the full screen with its last picture readable in the terminal.
+void leave_screen(zephyx::Node& node) {
+    if (!node.full_screen) return;
+    zephyx::CellBuffer cells;
+    int row = 1, column = 1;
+    std::uint64_t version = 0;
+    node.screen.snapshot(cells, row, column, version);
+    node.platform.terminal.show(cells, row, column);
+    node.platform.terminal.end_full_screen(true);
+    node.full_screen = false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string command_line;
+    for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
+
+    zephyx::LinuxPlatform linux_platform;
+    zephyx::Node node(linux_platform.platform());
+    try {
+        zephyx::start_up(node, command_line);
+        zephyx::main_loop(node);
+    } catch (const zephyx::ProgramEnd& end) {
+        leave_screen(node);
+        if (!node.pending_output.empty()) node.platform.terminal.print_line(node.pending_output);
+        return end.status;
+    } catch (const zephyx::Fault& fault) {
+        leave_screen(node);
+        std::string what = fault.what();
+        std::fprintf(stderr, "Zephyx stopped: fault %d%s%s\n", fault.number,
+                     what.empty() ? "" : ": ", what.c_str());
+        return 2;
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "packet/heard_records.h"
 #include "packet/tnc_records.h"
 #include "station/update_records.h"
 #include "station/weather_records.h"
@@ -30,6 +31,7 @@ struct StationState {
     std::int32_t tick_base = 0;      // seconds since midnight: start of the current update interval
     std::int16_t tick_length = 300;  // seconds in the current update interval
     std::string last_date;           // MM-DD-YYYY of the day being recorded
+    std::string history_date;        // MM-DD-YYYY whose daily history has been written
     std::int16_t connected = 0;
     std::int16_t idle_timer_on = 0;
     std::int32_t idle_since = 0;  // seconds since midnight
@@ -63,6 +65,7 @@ struct StationState {
     TncLink tnc;
     ConnectLog connect_log;
     ScrollBack scroll_back;
+    BeaconLineList beacon_lines;
 
     // Data log.
     std::int16_t log_open = 0;

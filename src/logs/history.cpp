@@ -16,8 +16,9 @@ void read_year_to_date(Node& node) {
     (void)node;
 }
 
-void monthly_rollover(Node& node) {
+void monthly_rollover(Node& node, const std::string& previous_date) {
     (void)node;
+    (void)previous_date;
 }
 
 }  // namespace zephyx

@@ -13,7 +13,7 @@ void write_daily_history(Node& node);
 void update_year_to_date(Node& node);
 // Reads the month and year rain from YTD.DAT when it exists.
 void read_year_to_date(Node& node);
-// Files the data log under the month's name.
-void monthly_rollover(Node& node);
+// Files the data log under the name of the month of `previous_date`.
+void monthly_rollover(Node& node, const std::string& previous_date);
 
 }  // namespace zephyx

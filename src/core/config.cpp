@@ -1,0 +1,87 @@
+#include "core/config.h"
+
+#include <array>
+
+#include "console/output.h"
+#include "core/fault.h"
+#include "core/formats.h"
+#include "core/node.h"
+#include "core/program_end.h"
+#include "setup/setup.h"
+
+namespace zephyx {
+
+namespace {
+
+constexpr std::size_t kMaxItems = 12;
+
+std::string after_equals(const std::string& item) {
+    auto at = item.find('=');
+    return at == std::string::npos ? item : item.substr(at + 1);
+}
+
+std::string last_chars(const std::string& text, std::size_t n) {
+    return text.size() <= n ? text : text.substr(text.size() - n);
+}
+
+}  // namespace
+
+ConfigReading parse_config(const std::string& file_bytes) {
+    TextReader reader{file_bytes, 0};
+    std::array<std::string, kMaxItems> items;
+    for (std::size_t slot = 0; slot < kMaxItems && !at_end_of_file(reader); ++slot)
+        items[slot] = read_item(reader);
+
+    ConfigReading reading;
+    StationConfig& c = reading.config;
+    auto port = items[0].find('=');
+    c.tnc_port = port == std::string::npos ? items[0].substr(0, 4) : items[0].substr(port + 1, 4);
+    c.tnc_baud = after_equals(items[1]);
+    c.latitude = after_equals(items[2]);
+    c.longitude = after_equals(items[3]);
+    c.rain_gauge_factor = to_int16(round_whole(parse_number(after_equals(items[4]))));
+    c.speed_unit = after_equals(items[5]);
+    c.log_name = after_equals(items[6]);
+    c.beacon_text = items[7];
+    c.control_code = items[8].empty() ? "K815Q" : items[8];
+    c.callsign = items[9].empty() ? "MYCALL" : (items[9] + "      ").substr(0, 9);
+
+    reading.valid = (c.tnc_port == "COM1" || c.tnc_port == "COM2") &&
+                    (c.tnc_baud == "1200" || c.tnc_baud == "2400" || c.tnc_baud == "4800" ||
+                     c.tnc_baud == "9600") &&
+                    last_chars(c.log_name, 4) == ".LOG";
+    return reading;
+}
+
+std::vector<std::string> config_failure_text(const StationConfig& config) {
+    return {" ",
+            " ",
+            "There seems to be an invalid parameter in the zphx.cfg file.",
+            "Edit or Delete zphx.cfg and re-run Zephyx.",
+            "Values read are:",
+            " Comm Port = " + config.tnc_port,
+            " Baud rate = " + config.tnc_baud,
+            "LOG filename = " + config.log_name,
+            "(The LOG filename must have an extension of .LOG)",
+            "(Longitude, Latitude, and temperature adjustment were not checked.)"};
+}
+
+void read_config(Node& node) {
+    // Only a file that is really missing runs the setup: an unreadable one must
+    // not be replaced by a new configuration.
+    if (!node.platform.files.present("zphx.CFG")) run_setup(node);
+    std::string bytes;
+    try {
+        bytes = node.platform.files.read_all("zphx.cfg");
+    } catch (const Fault& fault) {
+        throw Fault(fault.number, "zphx.cfg cannot be read");
+    }
+    ConfigReading reading = parse_config(bytes);
+    node.config = reading.config;
+    if (!reading.valid) {
+        for (const auto& line : config_failure_text(reading.config)) print_line(node, line);
+        throw ProgramEnd{1};
+    }
+}
+
+}  // namespace zephyx

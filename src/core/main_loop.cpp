@@ -1,0 +1,424 @@
+#include "core/main_loop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "beacon/weather_beacon.h"
+#include "console/dialogs.h"
+#include "console/main_screen.h"
+#include "console/output.h"
+#include "console/screen_utils.h"
+#include "console/status_clock.h"
+#include "console/viewer.h"
+#include "core/clock_text.h"
+#include "core/error_log.h"
+#include "core/fault.h"
+#include "core/formats.h"
+#include "core/node.h"
+#include "core/start_up.h"
+#include "logs/data_log.h"
+#include "logs/history.h"
+#include "packet/heard_tables.h"
+#include "packet/messages.h"
+#include "packet/tnc_link.h"
+#include "station/station_link.h"
+#include "station/update.h"
+
+namespace zephyx {
+
+namespace {
+
+// Scan codes of the keys the loop dispatches.
+enum Scan : int {
+    kAltW = 17,
+    kAltE = 18,
+    kAltR = 19,
+    kAltT = 20,
+    kAltU = 22,
+    kAltI = 23,
+    kAltO = 24,
+    kAltA = 30,
+    kAltS = 31,
+    kAltD = 32,
+    kAltF = 33,
+    kAltG = 34,
+    kAltH = 35,
+    kAltJ = 36,
+    kAltZ = 44,
+    kAltX = 45,
+    kAltC = 46,
+    kAltV = 47,
+    kAltB = 48,
+    kAltM = 50,
+    kPgUp = 73,
+    kPgDn = 81,
+    kDel = 83,
+    kAltQ = 16,
+};
+
+constexpr int kIdleSeconds = 600;
+constexpr std::size_t kTncGiveWay = 4000;
+constexpr std::size_t kStationGiveWay = 7190;
+
+bool is_key(const Node& node, int scan) {
+    return node.state.pending_key == alt_key(scan);
+}
+
+std::size_t tnc_waiting(Node& node) {
+    return node.state.tnc.port ? node.state.tnc.port->waiting() : 0;
+}
+
+std::size_t station_waiting(Node& node) {
+    return node.station_link ? node.station_link->waiting() : 0;
+}
+
+bool update_due(Node& node) {
+    return tick_due(node.state.tick_base, node.state.tick_length, clock_seconds(node));
+}
+
+// The full-view protocol around a view of its own.
+template <typename View>
+void full_view(Node& node, View view) {
+    status_clock_enable(node, false);
+    open_full_view(node);
+    view();
+    node.screen.set_print_area(15, 22);
+    close_full_view(node);
+    draw_live_values(node);
+    status_clock_enable(node, node.state.clock_allowed != 0);
+}
+
+// The redraw after a hot key that changes a status-line item.
+void redraw_after_toggle(Node& node) {
+    node.saved_row = node.screen.cursor_row();
+    node.saved_column = node.screen.cursor_column();
+    draw_main_frame(node);
+    draw_live_values(node);
+    restore_print_area(node);
+}
+
+void toggle(std::int16_t& flag) {
+    flag = static_cast<std::int16_t>(~flag);
+}
+
+// ALT+C: the logs to the directory that stands for the floppy drive.
+void copy_logs(Node& node) {
+    StationState& s = node.state;
+    close_data_log(node);
+    s.pending_key.clear();
+    std::string drive = s.copy_drive == "B:" ? "ZEPHYX_DRIVE_B" : "ZEPHYX_DRIVE_A";
+    std::string folder = node.platform.environment(drive.c_str());
+    auto copy = [&](const std::string& name) -> bool {
+        // No folder behind the drive is an empty floppy drive.
+        if (folder.empty()) return false;
+        return copy_file_keep_date(node, name, folder + "/" + name) == 0;
+    };
+    auto fail = [&](const std::string& text) {
+        node.platform.sound.bell();
+        print_line(node, text);
+    };
+    if (!copy(node.config.log_name)) fail("ERROR: Copy Failed");
+    for (const char* name : {"WX.HST", "BEACON.LOG", "WX.ERR"}) {
+        if (file_exists(node, name) && !copy(name))
+            fail(std::string("ERROR: Copy of ") + name + " Failed");
+    }
+    reopen_data_log(node);
+}
+
+// ALT+D: the shell, with the station link closed meanwhile.
+void shell_out(Node& node) {
+    StationState& s = node.state;
+    status_clock_enable(node, false);
+    save_screen(node);
+    if (node.station_link) {
+        node.station_link->close();
+        node.station_link.reset();
+    }
+    node.platform.terminal.suspend();
+    node.platform.shell.run_interactive();
+    node.platform.terminal.resume();
+    open_station_link(node);
+    std::string record = sync_station_record(node);
+    close_full_view(node);
+    draw_live_values(node);
+    status_clock_enable(node, s.clock_allowed != 0);
+    node.screen.set_print_area(1, 12);
+    node.screen.locate(11, 1);
+    decode_station_record(node, record);
+    s.station_input.pending_text.clear();
+}
+
+// DEL: the whole screen cleared and the frame drawn anew.
+void clear_screen(Node& node) {
+    node.screen.set_print_area(1, 25);
+    node.screen.clear_area();
+    draw_main_frame(node);
+    node.state.pending_key.clear();
+    node.state.lower_row = 0;
+    node.state.tnc.monitor_row = 0;
+    node.state.tnc.monitor_column = 0;
+}
+
+// Step 2: keys that need the weather station. True when the pass ends early.
+bool first_group(Node& node) {
+    StationState& s = node.state;
+    if (is_key(node, kAltE)) {
+        full_view(node, [&] { show_update_history(node); });
+    } else if (is_key(node, kAltD)) {
+        shell_out(node);
+        return true;
+    } else if (is_key(node, kAltB)) {
+        if (s.beacon_on) {
+            s.beacon_on = 0;
+            s.beacon_interval = 0;
+            node.saved_row = node.screen.cursor_row();
+            node.saved_column = node.screen.cursor_column();
+            draw_main_frame(node);
+            restore_print_area(node);
+            s.pending_key.clear();
+            draw_live_values(node);
+        } else {
+            open_full_view(node);
+            draw_window(node, 20, 5, 60, 10, "", 1, 2, 0, 7, 0);
+            beacon_dialog(node);
+            close_full_view(node);
+            restore_print_area(node);
+            draw_live_values(node);
+        }
+    } else if (is_key(node, kAltO)) {
+        open_full_view(node);
+        draw_window(node, 5, 5, 75, 10, "", 1, 2, 0, 7, 0);
+        compose_message(node);
+        close_full_view(node);
+        restore_print_area(node);
+        draw_live_values(node);
+        s.pending_key.clear();
+    } else if (is_key(node, kAltU)) {
+        toggle(s.updates_off);
+        redraw_after_toggle(node);
+        s.pending_key.clear();
+    } else if (is_key(node, kAltG)) {
+        greeting_prompt(node);
+        s.pending_key.clear();
+    } else if (is_key(node, kAltT)) {
+        send_weather_beacon(node);
+        s.beacon_tick_count = 0;
+        s.pending_key.clear();
+    }
+    return false;
+}
+
+// Step 3: keys of every mode.
+void second_group(Node& node) {
+    StationState& s = node.state;
+    if (is_key(node, kAltR)) {
+        full_view(node, [&] { show_stations_heard(node); });
+    } else if (is_key(node, kDel)) {
+        clear_screen(node);
+    } else if (is_key(node, kPgUp)) {
+        full_view(node, [&] { show_scrollback(node); });
+        restore_print_area(node);
+        s.pending_key.clear();
+    } else if (is_key(node, kAltH)) {
+        full_view(node, [&] {
+            draw_window(node, 5, 3, 76, 21, "ZephyX Help", 1, 2, 0, 7, 0);
+            show_help(node);
+        });
+    } else if (is_key(node, kAltA)) {
+        full_view(node, [&] { show_all_beacons(node); });
+    } else if (is_key(node, kAltS)) {
+        s.scroll_back.text.clear();
+        s.pending_key.clear();
+    } else if (is_key(node, kAltF)) {
+        s.pending_key.clear();
+        send_init_file(node);
+    } else if (is_key(node, kAltJ)) {
+        s.pending_key.clear();
+        node.platform.files.remove("WX.ERR");
+    } else if (is_key(node, kAltW)) {
+        toggle(s.beacon_log_on);
+        redraw_after_toggle(node);
+        s.pending_key.clear();
+    } else if (is_key(node, kAltZ)) {
+        set_clock_dialog(node);
+    } else if (is_key(node, kAltV) || is_key(node, kAltM)) {
+        bool ask = is_key(node, kAltV);
+        s.connected = 0;
+        full_view(node, [&] { view_file(node, ask); });
+        draw_main_frame(node);
+        s.pending_key.clear();
+    } else if (is_key(node, kAltI)) {
+        s.pending_key.clear();
+        set_tnc_clock(node);
+    } else if (is_key(node, kAltC)) {
+        copy_logs(node);
+    } else if (is_key(node, kAltX)) {
+        toggle(s.wxnode_off);
+        redraw_after_toggle(node);
+        s.pending_key.clear();
+    }
+}
+
+// Step 4.
+void check_idle_time_out(Node& node) {
+    StationState& s = node.state;
+    if (s.idle_timer_on != 1) return;
+    if (!s.pending_key.empty()) s.idle_since = clock_seconds_rounded(node);
+    if (!idle_expired(s.idle_since, clock_seconds(node))) return;
+    // The loop ends the connection itself: the command server stays silent
+    // while the WxNode is off and would leave the station connected.
+    s.idle_timer_on = 0;
+    s.connected = 0;
+    s.tnc.current_line.clear();
+    s.tnc.last_char.clear();
+    send_line(node, "WxNode Timed Out...");
+    send_line(node, std::string(1, '\x03'));
+    send_line(node, "D");
+}
+
+// Step 5.
+void check_update_tick(Node& node) {
+    StationState& s = node.state;
+    if (s.monitor_mode || !update_due(node) || s.updates_off) return;
+    LocalTime now = node.platform.clock.now();
+    // The new interval is committed first, so an update that fails (a full
+    // disk) does not leave the tick due and run again on every pass.
+    s.tick_length = 300;
+    s.tick_base = static_cast<std::int32_t>(std::nearbyint(now.seconds_since_midnight()));
+    run_update(node);
+    write_data_record(node);
+    if (s.beacon_interval != 0) {
+        if (s.beacon_tick_count >= s.beacon_interval - 1 && s.connected == 0) {
+            s.beacon_tick_count = 0;
+            send_weather_beacon(node);
+        } else {
+            count_up(s.beacon_tick_count);
+        }
+    }
+    s.extremes.gust = 0;
+    // The day's record comes from the first tick at or after 23:55, once per
+    // date, so a tick that drifted off the five-minute marks still writes it.
+    std::string today_text = date_text(now);
+    if (now.hour == 23 && now.minute >= 55 && s.history_date != today_text) {
+        s.history_date = today_text;
+        write_daily_history(node);
+        update_year_to_date(node);
+    }
+    if (now.minute == 25 || now.minute == 55) {
+        close_data_log(node);
+        reopen_data_log(node);
+    }
+}
+
+// Step 6.
+void check_date_change(Node& node) {
+    StationState& s = node.state;
+    std::string date = today(node);
+    if (date == s.last_date) return;
+    std::string previous = s.last_date;
+    // Committed first, so a failing roll-over cannot run again on every pass.
+    s.last_date = date;
+    if (!s.monitor_mode) {
+        s.rain.rain_day_start = s.sample.rain_counter;
+        // Today's rain starts at 0: the first update of the day must not book
+        // yesterday's total as negative rain.
+        s.rain.rain_at_last_update = 0;
+        close_data_log(node);
+        s.log_open = 0;
+        if (date.substr(3, 2) == "01" && previous.substr(3, 2) != "01")
+            monthly_rollover(node, previous);
+        run_update(node);
+        open_data_log(node);
+        s.tick_base = clock_seconds_rounded(node);
+        node.screen.set_print_area(23, 25);
+        node.screen.fill(23, 40, 15, ' ', text_attribute(0, 7));
+        node.screen.set_colour(7, 1);
+        if (s.idle_timer_on == 1) {
+            send_line(node, std::string(1, '\x03'));
+            send_line(node, "D");
+            s.idle_timer_on = 0;
+        }
+    }
+    reset_heard_tables(node);
+    new_day_reset(node);
+}
+
+}  // namespace
+
+std::string alt_key(int scan_code) {
+    return std::string(1, '\0') + static_cast<char>(scan_code);
+}
+
+bool tick_due(int tick_base, int tick_length, float clock) {
+    return clock >= static_cast<float>(tick_base + tick_length);
+}
+
+bool idle_expired(int idle_since, float clock) {
+    return clock > static_cast<float>(idle_since + kIdleSeconds);
+}
+
+void run_pass(Node& node) {
+    StationState& s = node.state;
+    s.pending_key = node.platform.keyboard.read_key();            // 1
+    bool skip_to_station = !s.monitor_mode && first_group(node);  // 2
+    if (!skip_to_station) {
+        second_group(node);                                // 3
+        check_idle_time_out(node);                         // 4
+        check_update_tick(node);                           // 5
+        check_date_change(node);                           // 6
+        poll_tnc(node);                                    // 7
+        if (is_key(node, kPgDn)) show_connects_log(node);  // 8
+        if (is_key(node, kAltQ)) {                         // 9
+            exit_dialog(node);
+        } else if (!s.pending_key.empty()) {
+            send_key_text(node, s.pending_key);
+        }
+    }
+    if (!s.monitor_mode) poll_station_link(node);  // 10
+}
+
+namespace {
+
+// How long an idle loop may sleep: until the update tick, at most a second
+// (the idle time-out and the date change are checked once a second).
+double idle_wait_seconds(Node& node) {
+    double wait = 1.0;
+    if (!node.state.monitor_mode && !node.state.updates_off) {
+        double to_tick = node.state.tick_base + node.state.tick_length - clock_seconds(node);
+        wait = std::clamp(to_tick, 0.0, wait);
+    }
+    return wait;
+}
+
+}  // namespace
+
+void main_loop(Node& node) {
+    for (;;) {
+        bool had_key = false;
+        try {
+            run_pass(node);
+            had_key = !node.state.pending_key.empty();
+        } catch (const Fault& fault) {
+            handle_fault(node, fault);
+            continue;
+        }
+        // A pass that found nothing to do blocks until input or the next due time.
+        if (!had_key && tnc_waiting(node) == 0 && station_waiting(node) == 0)
+            node.platform.waiter.wait(idle_wait_seconds(node));
+    }
+}
+
+std::string wait_key(Node& node) {
+    StationState& s = node.state;
+    for (;;) {
+        std::string key = node.platform.keyboard.read_key();
+        if (!key.empty()) return key;
+        if (!s.monitor_mode && (update_due(node) || station_waiting(node) > kStationGiveWay))
+            return "";
+        if (tnc_waiting(node) > kTncGiveWay) return "";
+        double wait = s.monitor_mode ? 1.0 : idle_wait_seconds(node);
+        node.platform.waiter.wait(std::max(wait, 0.05));
+    }
+}
+
+}  // namespace zephyx

@@ -1,0 +1,173 @@
+#include "core/start_up.h"
+
+#include <functional>
+
+#include "console/macros.h"
+#include "console/main_screen.h"
+#include "console/output.h"
+#include "console/screen_utils.h"
+#include "console/status_clock.h"
+#include "core/clock_text.h"
+#include "core/config.h"
+#include "core/error_log.h"
+#include "core/fault.h"
+#include "core/node.h"
+#include "core/options.h"
+#include "core/program_end.h"
+#include "logs/data_log.h"
+#include "logs/history.h"
+#include "packet/heard_tables.h"
+#include "packet/tnc_link.h"
+#include "station/station_link.h"
+
+namespace zephyx {
+
+namespace {
+
+constexpr double kFirstDataSeconds = 20;
+
+// Step 13: the station must start sending within 20 seconds; a key ends the wait.
+void wait_for_station_data(Node& node) {
+    Platform& p = node.platform;
+    // Steady time, so a midnight inside the wait cannot stretch it.
+    double t0 = p.clock.steady_seconds();
+    while (node.station_link->waiting() == 0) {
+        double waited = p.clock.steady_seconds() - t0;
+        if (waited > kFirstDataSeconds) {
+            print_line(node, "No data at " + node.station_port);
+            end_program(node, 1);
+        }
+        if (!p.keyboard.read_key().empty()) end_program(node, 1);
+        p.waiter.wait(std::min(0.5, kFirstDataSeconds + 0.01 - waited));
+    }
+}
+
+// Steps 16-20 each run on their own: a fault in one is recorded and start-up
+// goes on, so a bad table file cannot cost the first record or YTD.DAT.
+void run_step(Node& node, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Fault& fault) {
+        handle_fault(node, fault);
+    }
+}
+
+}  // namespace
+
+void start_up(Node& node, const std::string& command_line) {
+    StationState& s = node.state;
+    Platform& p = node.platform;
+    LocalTime now = p.clock.now();
+
+    p.random.seed(static_cast<std::uint32_t>(now.seconds_since_midnight() * 1000.0));  // 1
+    s.show_fahrenheit = -1;                                                            // 2
+    s.start_stamp = date_text(now) + "   " + time_text(now);
+    s.extremes.low_temperature = 100;  // 3
+    s.extremes.high_temperature = -100;
+    s.lowest_chill = 70;
+    s.version_text = "Ver 9.1 ";                        // 4
+    s.tick_length = first_tick_length(time_text(now));  // 5
+    parse_options(s, command_line);                     // 6
+    s.remote_beacon_interval = 4;
+    status_clock_setup(node, false, true, 9, 14, 71, text_attribute(0, 7), true);  // 7
+    status_clock_enable(node, s.clock_allowed != 0);
+
+    read_config(node);  // 8
+    s.beacon_text = node.config.beacon_text;
+    node.station_port = node.config.tnc_port == "COM1" ? "COM2" : "COM1";  // 9
+    s.last_date = today(node);                                             // 10
+    s.tick_base = clock_seconds_rounded(node);
+    // 11: the hot-key codes are constants of the main loop.
+    open_tnc_link(node);    // 12
+    if (!s.monitor_mode) {  // 13
+        open_station_link(node);
+        print_line(node, "Looking for U-II port...");
+        wait_for_station_data(node);
+    }
+
+    p.terminal.begin_full_screen();  // 14
+    node.full_screen = true;
+    start_screen_updates(node);
+    node.screen.set_print_area(1, 25);
+    node.screen.set_colour(7, 1);
+    node.screen.clear_area();
+    draw_main_frame(node);
+
+    node.faults_handled = true;  // 15
+    run_step(node, [&] {         // 16
+        load_function_keys(node);
+        load_locations(node);
+    });
+    run_step(node, [&] { load_heard_tables(node); });  // 17
+    if (s.monitor_mode) return;                        // 18
+    run_step(node, [&] { start_station_input(node); });
+    run_step(node, [&] { read_year_to_date(node); });  // 19
+    run_step(node, [&] {                               // 20
+        if (s.quick_start) {
+            reopen_data_log(node);
+        } else {
+            open_data_log(node);
+        }
+    });
+}
+
+void exit_dialog(Node& node) {
+    StationState& s = node.state;
+    Screen& screen = node.screen;
+    open_full_view(node);
+    draw_window(node, 20, 7, 60, 8, "", 1, 2, 0, 7, 0);
+    screen.set_colour(0, 7);
+    screen.locate(7, 34);
+    screen.print("EXIT to DOS?");
+    screen.locate(8, 31);
+    screen.print("Press Y to Confirm");
+
+    // Nothing else runs while the dialog waits; the serial links keep receiving.
+    std::string key;
+    while ((key = node.platform.keyboard.read_key()).empty()) node.platform.waiter.wait(1.0);
+    char choice = key.size() == 1 ? key[0] : '\0';
+    if (choice >= 'a' && choice <= 'z') choice = static_cast<char>(choice - 'a' + 'A');
+
+    if (choice == 'X') end_program(node, 0);
+    if (choice == 'Y') {
+        screen.set_print_area(1, 25);
+        status_clock_enable(node, false);
+        screen.set_colour(7, 0);
+        save_heard_tables(node);
+        close_data_log(node);
+        screen.clear_area();
+        screen.print_line("Zephyxstorm");
+        screen.print_line(s.version_text +
+                          "Zephyx II packet weather node for the amateur radio service");
+        screen.print_line("Weather station decoding, APRS weather beacons and the WxNode");
+        screen.print_line("Written for radio operators who leave their stations running");
+        screen.print_line("73 and good weather");
+        end_program(node, 0);
+    }
+    if (choice == 'C') s.show_fahrenheit = static_cast<std::int16_t>(~s.show_fahrenheit);
+    screen.set_print_area(15, 22);
+    close_full_view(node);
+    draw_live_values(node);
+}
+
+void end_program(Node& node, int status) {
+    status_clock_enable(node, false);
+    stop_screen_updates(node);
+    // Closing must not stop the way out: what fails to close is left.
+    try {
+        close_data_log(node);
+    } catch (const Fault&) {
+    }
+    for (auto* link : {&node.state.tnc.port, &node.station_link}) {
+        if (*link) {
+            try {
+                (*link)->close();
+            } catch (const Fault&) {
+            }
+            link->reset();
+        }
+    }
+    throw ProgramEnd{status};
+}
+
+}  // namespace zephyx

@@ -1,0 +1,133 @@
+#include "core/config.h"
+
+#include <gtest/gtest.h>
+
+#include "core/fault.h"
+#include "core/program_end.h"
+#include "test_node.h"
+
+namespace zephyx {
+namespace {
+
+// The file as lines of items, each line ended CR LF.
+std::string lines(std::initializer_list<const char*> items) {
+    std::string text;
+    for (const char* item : items) text += std::string(item) + "\r\n";
+    return text;
+}
+
+TEST(ParseConfig, ReadsBackWhatTheSetupWrites) {
+    ConfigReading r = parse_config(config_file("COM2", "2400", "WX.LOG", "N0CALL"));
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.config.tnc_port, "COM2");
+    EXPECT_EQ(r.config.tnc_baud, "2400");
+    EXPECT_EQ(r.config.latitude, "4903.50N");
+    EXPECT_EQ(r.config.longitude, "07201.75W");
+    EXPECT_EQ(r.config.rain_gauge_factor, 100);
+    EXPECT_EQ(r.config.speed_unit, "N");
+    EXPECT_EQ(r.config.log_name, "WX.LOG");
+    EXPECT_EQ(r.config.beacon_text, "Zephyx weather");
+    EXPECT_EQ(r.config.control_code, "K815Q");
+    EXPECT_EQ(r.config.callsign, "N0CALL   ");
+}
+
+TEST(ParseConfig, ItemRules) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string port, baud, log, code, call;
+        int gauge;
+        bool valid;
+    } cases[] = {
+        {"unquoted",
+         lines({"TNC=COM2", "BAUDRATE=9600", "", "", "Rain Gauge= 10", "KPH=N",
+                "LOGFILE NAME=WX.LOG", "text", "CODE", "N0CALL-15"}),
+         "COM2", "9600", "WX.LOG", "CODE", "N0CALL-15", 10, true},
+        {"port without key", lines({"COM1", "BAUDRATE=1200"}), "COM1", "1200", "", "K815Q",
+         "MYCALL", 0, false},
+        {"port cut to four",
+         lines({"TNC=COM12", "BAUDRATE=4800", "", "", "", "", "LOGFILE NAME=A.LOG"}), "COM1",
+         "4800", "A.LOG", "K815Q", "MYCALL", 0, true},
+        {"lower-case port", lines({"TNC=com1", "BAUDRATE=9600", "", "", "", "", "X=WX.LOG"}),
+         "com1", "9600", "WX.LOG", "K815Q", "MYCALL", 0, false},
+        {"lower-case log", lines({"TNC=COM1", "BAUDRATE=9600", "", "", "", "", "X=wx.log"}), "COM1",
+         "9600", "wx.log", "K815Q", "MYCALL", 0, false},
+        {"bad speed", lines({"TNC=COM1", "BAUDRATE=300", "", "", "", "", "X=WX.LOG"}), "COM1",
+         "300", "WX.LOG", "K815Q", "MYCALL", 0, false},
+        {"comma splits the beacon text",
+         lines({"TNC=COM1", "BAUDRATE=9600", "", "", "", "", "X=WX.LOG", "hello, there", "AB"}),
+         "COM1", "9600", "WX.LOG", "there", "AB      ", 0, true},
+        {"two-letter call",
+         lines({"TNC=COM1", "BAUDRATE=9600", "", "", "", "", "X=WX.LOG", "", "", "AB"}), "COM1",
+         "9600", "WX.LOG", "K815Q", "AB      ", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigReading r = parse_config(c.file);
+        EXPECT_EQ(r.config.tnc_port, c.port);
+        EXPECT_EQ(r.config.tnc_baud, c.baud);
+        EXPECT_EQ(r.config.log_name, c.log);
+        EXPECT_EQ(r.config.control_code, c.code);
+        EXPECT_EQ(r.config.callsign, c.call);
+        EXPECT_EQ(r.config.rain_gauge_factor, c.gauge);
+        EXPECT_EQ(r.valid, c.valid);
+    }
+}
+
+TEST(ParseConfig, SpeedUnitIsMilesOnlyForN) {
+    for (const char* line : {"KPH=Y", "KPH=", "KPH=K", "KPH=N"}) {
+        SCOPED_TRACE(line);
+        ConfigReading r = parse_config(lines({"TNC=COM1", "BAUDRATE=9600", "", "", "", line}));
+        EXPECT_EQ(r.config.speed_unit == "N", std::string(line) == "KPH=N");
+    }
+}
+
+TEST(ParseConfig, ItemsBeyondTwelveAreIgnored) {
+    std::string file = config_file();
+    for (int i = 0; i < 20; ++i) file += "\"extra\"\r\n";
+    ConfigReading r = parse_config(file);
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.config.callsign, "N0CALL   ");
+}
+
+TEST(ReadConfig, InvalidFileShowsTheValuesAndEnds) {
+    TestNode t;
+    t.fake.files.put("zphx.cfg", config_file("COM3", "9600", "wx.log"));
+    EXPECT_THROW(read_config(t.node), ProgramEnd);
+    std::vector<std::string> expected = {
+        " ",
+        " ",
+        "There seems to be an invalid parameter in the zphx.cfg file.",
+        "Edit or Delete zphx.cfg and re-run Zephyx.",
+        "Values read are:",
+        " Comm Port = COM3",
+        " Baud rate = 9600",
+        "LOG filename = wx.log",
+        "(The LOG filename must have an extension of .LOG)",
+        "(Longitude, Latitude, and temperature adjustment were not checked.)"};
+    EXPECT_EQ(t.fake.terminal.lines, expected);
+}
+
+TEST(ReadConfig, UnreadableFileIsAFaultNotASetup) {
+    TestNode t;
+    t.fake.files.put("ZPHX.CFG", config_file());
+    t.fake.files.files["ZPHX.CFG"].readable = false;
+    try {
+        read_config(t.node);
+        FAIL() << "no fault";
+    } catch (const Fault& fault) {
+        EXPECT_EQ(fault.number, 70);
+        EXPECT_NE(std::string(fault.what()).find("zphx.cfg"), std::string::npos);
+    }
+    EXPECT_EQ(t.fake.files.contents("ZPHX.CFG"), config_file());
+}
+
+TEST(ReadConfig, MissingFileRunsTheSetup) {
+    TestNode t;
+    EXPECT_THROW(read_config(t.node), ProgramEnd);
+    ASSERT_FALSE(t.fake.terminal.lines.empty());
+    EXPECT_NE(t.fake.terminal.lines.back().find("zphx.cfg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zephyx
