@@ -1,0 +1,186 @@
+#include "core/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "core/program_end.h"
+#include "packet/tnc_link.h"
+#include "test_node.h"
+
+namespace zephyx {
+namespace {
+
+// A node past start-up: links open, clock at 10:00:00 on 06-15-2026, the first
+// update due at 10:05:00, nothing connected.
+struct LoopTest : ::testing::Test {
+    TestNode t;
+    StationState& s = t.node.state;
+
+    void SetUp() override {
+        t.fake.clock.set(2026, 6, 15, 10, 0, 0);
+        t.node.config.tnc_port = "COM1";
+        t.node.station_port = "COM2";
+        open_tnc_link(t.node);
+        s.last_date = "06-15-2026";
+        s.tick_base = 36000;
+        s.tick_length = 300;
+        t.node.full_screen = true;
+    }
+    void at(int hour, int minute, int second) {
+        t.fake.clock.set(2026, 6, 15, hour, minute, second);
+    }
+    void connect_at(int seconds) {
+        s.connected = -1;
+        s.idle_timer_on = 1;
+        s.idle_since = seconds;
+    }
+    std::string sent() { return t.tnc().written; }
+};
+
+TEST_F(LoopTest, PlainKeysGoToTheTncOnePerPass) {
+    t.fake.keyboard.press("a");
+    t.fake.keyboard.press("\r");
+    run_pass(t.node);
+    EXPECT_EQ(sent(), "a");
+    run_pass(t.node);
+    EXPECT_EQ(sent(), "a\r");
+}
+
+TEST_F(LoopTest, MonitorModePassesStationHotKeysToTheTnc) {
+    s.monitor_mode = 1;
+    t.fake.keyboard.press(alt_key(20));  // ALT+T
+    run_pass(t.node);
+    EXPECT_EQ(sent(), std::string("\0\x14", 2));
+    EXPECT_EQ(s.beacon_tick_count, 0);
+}
+
+TEST_F(LoopTest, IdleConnectionTimesOutAfterTenMinutes) {
+    connect_at(36000);
+    at(10, 10, 0);
+    run_pass(t.node);
+    EXPECT_EQ(sent(), "");
+    at(10, 10, 1);
+    s.tnc.current_line = "half a line";
+    run_pass(t.node);
+    EXPECT_EQ(sent(), "WxNode Timed Out...\r\x03\rD\r");
+    EXPECT_EQ(s.idle_timer_on, 0);
+    EXPECT_EQ(s.connected, 0);
+    EXPECT_EQ(s.tnc.current_line, "");
+}
+
+TEST_F(LoopTest, OperatorKeyRestartsTheIdleTime) {
+    connect_at(36000);
+    at(10, 5, 0);
+    t.fake.keyboard.press("x");
+    run_pass(t.node);
+    EXPECT_EQ(s.idle_since, 36300);
+    at(10, 14, 0);
+    run_pass(t.node);
+    EXPECT_EQ(s.idle_timer_on, 1);
+    at(10, 15, 1);
+    run_pass(t.node);
+    EXPECT_EQ(s.idle_timer_on, 0);
+}
+
+TEST_F(LoopTest, UpdateTickRunsAtItsTimeAndRestartsTheInterval) {
+    at(10, 4, 59);
+    run_pass(t.node);
+    EXPECT_EQ(s.tick_base, 36000);
+    at(10, 5, 0);
+    run_pass(t.node);
+    EXPECT_EQ(s.tick_base, 36300);
+    EXPECT_EQ(s.tick_length, 300);
+}
+
+TEST_F(LoopTest, UpdatesOffKeepTheTickDueUntilSwitchedOn) {
+    s.updates_off = -1;
+    at(10, 14, 0);
+    run_pass(t.node);
+    EXPECT_EQ(s.tick_base, 36000);
+    s.updates_off = 0;
+    run_pass(t.node);
+    EXPECT_EQ(s.tick_base, 36840);  // 10:14:00, then every 300 seconds from there
+}
+
+TEST_F(LoopTest, BeaconCountdownHoldsBackWhileConnected) {
+    s.beacon_interval = 6;
+    s.beacon_tick_count = 0;
+    auto tick = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            t.fake.clock.advance(300);
+            run_pass(t.node);
+        }
+    };
+    tick(4);  // ticks 1-4
+    EXPECT_EQ(s.beacon_tick_count, 4);
+    s.connected = -1;  // connected from tick 5 to tick 9
+    tick(5);
+    EXPECT_EQ(s.beacon_tick_count, 9);
+    EXPECT_EQ(sent().find("K\r"), std::string::npos);
+    s.connected = 0;
+    tick(1);  // tick 10: the beacon goes out and the count restarts
+    EXPECT_EQ(s.beacon_tick_count, 0);
+    EXPECT_EQ(sent().rfind("K\r", 0), 0u);
+}
+
+TEST_F(LoopTest, DateChangeEndsAConnectionAndStartsTheDay) {
+    connect_at(86000);
+    s.sample.rain_counter = 57;
+    s.rain.rain_at_last_update = 12;
+    t.fake.clock.set(2026, 6, 16, 0, 0, 2);
+    run_pass(t.node);
+    EXPECT_EQ(s.last_date, "06-16-2026");
+    EXPECT_EQ(s.rain.rain_day_start, 57);
+    EXPECT_EQ(s.tick_base, 2);
+    EXPECT_NE(sent().find("\x03\rD\r"), std::string::npos);
+    EXPECT_EQ(s.idle_timer_on, 0);
+    run_pass(t.node);  // once per date
+    EXPECT_EQ(s.tick_base, 2);
+}
+
+TEST_F(LoopTest, MonitorModeDateChangeOnlyMovesTheDate) {
+    s.monitor_mode = 1;
+    s.sample.rain_counter = 57;
+    t.fake.clock.set(2026, 6, 16, 0, 0, 2);
+    run_pass(t.node);
+    EXPECT_EQ(s.last_date, "06-16-2026");
+    EXPECT_EQ(s.rain.rain_day_start, 0);
+    EXPECT_EQ(s.tick_base, 36000);
+}
+
+TEST_F(LoopTest, DailyHistoryAtTheFirstTickFromTwentyFiveToMidnight) {
+    s.tick_base = 23 * 3600 + 49 * 60 + 30;  // ticks drifted off the five-minute marks
+    at(23, 54, 30);
+    run_pass(t.node);
+    EXPECT_EQ(s.history_date, "");
+    at(23, 59, 30);
+    run_pass(t.node);
+    EXPECT_EQ(s.history_date, "06-15-2026");
+}
+
+TEST_F(LoopTest, WaitKeyGivesWayToTheUpdateAndFullBuffers) {
+    at(10, 4, 0);
+    EXPECT_EQ(wait_key(t.node), "");  // the update falls due while waiting
+    EXPECT_GE(t.fake.clock.now().seconds_since_midnight(), 36300);
+
+    at(10, 0, 0);
+    t.tnc().receive(std::string(4001, 'x'));
+    EXPECT_EQ(wait_key(t.node), "");
+
+    t.tnc().input.clear();
+    t.fake.keyboard.press("q");
+    EXPECT_EQ(wait_key(t.node), "q");
+}
+
+TEST_F(LoopTest, AnIdleLoopBlocksInsteadOfSpinning) {
+    int reads = 0;
+    t.fake.keyboard.on_empty = [&] {
+        if (++reads > 50) throw ProgramEnd{0};
+    };
+    EXPECT_THROW(main_loop(t.node), ProgramEnd);
+    // Every pass that found nothing waited, and no wait is longer than a second.
+    EXPECT_GE(t.fake.waiter.waits, 49);
+    EXPECT_LE(t.fake.waiter.waited, 51.0);
+}
+
+}  // namespace
+}  // namespace zephyx
