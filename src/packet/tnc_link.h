@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace zephyx {
 
@@ -21,5 +22,9 @@ void show_connects_log(Node& node);
 void send_init_file(Node& node);
 // Sets the TNC's clock from the program's clock (ALT+I).
 void set_tnc_clock(Node& node);
+
+// True when the line holds the TNC's notice `marker` ("** CON", "** DIS")
+// with no ">" before it; a monitored packet ("SRC>DEST:...") never counts.
+bool holds_tnc_notice(std::string_view line, std::string_view marker);
 
 }  // namespace zephyx

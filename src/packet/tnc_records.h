@@ -15,6 +15,7 @@ struct TncLink {
     std::string last_char;             // the character received last (0 or 1 character)
     std::int16_t monitor_row = 0;      // next received character's row; 0 counts as 1
     std::int16_t monitor_column = 0;   // and column; 0 counts as 1
+    bool after_return = false;         // the last shown character was a carriage return
 };
 
 // The last 10 connects, entry 0 the most recent.
