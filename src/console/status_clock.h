@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/clock.h"
@@ -8,18 +9,49 @@ namespace zephyx {
 
 struct Node;
 
-// The self-refreshing time-of-day field.
+// The self-refreshing time-of-day field. The screen thread refreshes it from
+// the timer tick while the main thread switches it on and off, so every field
+// is read and written under `mutex`.
+struct StatusClock {
+    // Settings.
+    bool use_24_hour = false;
+    bool show_seconds = true;
+    int interval_ticks = 9;  // timer ticks between refreshes, 1-255
+    int row = 1;
+    int column = 0;  // 0: the text ends one column before the right edge
+    std::uint8_t attribute = 0x70;
+    bool direct_write = true;  // the screen model has no retrace to wait for
+
+    // State.
+    bool on = false;
+    int countdown = 0;   // ticks to the next refresh
+    std::string text;    // what the clock shows, up to 10 characters
+    int length = 0;      // cells it covers while on
+    int screen_row = 1;  // where it was fixed when switched on
+    int screen_column = 1;
+    std::uint64_t shown = 0;  // the screen version last pushed to the terminal
+
+    std::mutex mutex;
+};
 
 // Stores the clock's settings.
 void status_clock_setup(Node& node, bool use_24_hour, bool show_seconds, int interval_ticks,
                         int row, int column, std::uint8_t attribute, bool direct_write);
-// Switches the clock on or off; off blanks its cells.
+// Switches the clock on (first refresh at the next tick) or off (its cells blanked).
 void status_clock_enable(Node& node, bool on);
+// True while the clock is on.
+bool status_clock_on(Node& node);
+// One timer tick: counts down and refreshes the clock's cells when due.
+void status_clock_tick(Node& node);
 // The clock's text for a time of day.
 std::string status_clock_text(const LocalTime& time, bool use_24_hour, bool show_seconds);
+// Cells the clock's text covers for these settings (10, 8, 7 or 5).
+int status_clock_length(bool use_24_hour, bool show_seconds);
 // Starts the screen thread's work: the clock refresh and the flush to the terminal.
 void start_screen_updates(Node& node);
-// Stops it (the clock is switched off first).
+// One tick of the screen thread: clock, then the screen to the terminal when it changed.
+void screen_update_tick(Node& node);
+// Stops it (the clock is switched off first) and pushes the last picture.
 void stop_screen_updates(Node& node);
 
 }  // namespace zephyx

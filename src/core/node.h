@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "console/screen.h"
+#include "console/status_clock.h"
 #include "core/station_config.h"
 #include "core/station_state.h"
 #include "platform/platform.h"
@@ -17,6 +18,7 @@ struct Node {
     StationState state;
     Screen screen;
     ScreenImage saved_screen{};  // the one image of save_screen / restore_screen
+    StatusClock status_clock;    // refreshed by the screen thread
     int saved_row = 1;           // cursor saved by open_full_view
     int saved_column = 1;
     bool full_screen = false;     // the main screen is up (else line mode)
