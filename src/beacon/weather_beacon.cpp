@@ -1,16 +1,96 @@
 #include "beacon/weather_beacon.h"
 
+#include <cstdio>
+
+#include "console/screen_utils.h"
+#include "core/formats.h"
 #include "core/node.h"
+#include "packet/tnc_link.h"
+#include "station/update.h"
 
 namespace zephyx {
 
+// The beacon line, one APRS position report with weather data:
+//
+//   /DDHHMM/DDmm.ddN/DDDmm.ddW_ddd/sssgGGGtTTTrRRRpPPPb.....h..aUII text
+//   |      | |       ||        ||   |   |   |   |   |     |  |    free text
+//   |      | |       ||        ||   |   |   |   |   |     |  fixed "aUII "
+//   |      | |       ||        ||   |   |   |   |   |     humidity: none
+//   |      | |       ||        ||   |   |   |   |   barometer: none
+//   |      | |       ||        ||   |   |   |   rain today, 1/100 inch
+//   |      | |       ||        ||   |   |   rain last hour, 1/100 inch
+//   |      | |       ||        ||   |   temperature, degrees Fahrenheit
+//   |      | |       ||        ||   gust since the last tick, mph
+//   |      | |       ||        |wind speed, mph
+//   |      | |       ||        direction of the gust, degrees
+//   |      | |       |longitude as configured, then "_" weather station
+//   |      | |       symbol table "/"
+//   |      | latitude as configured
+//   |      "/" local time
+//   "/" position with time stamp; day, hour and minute
+std::string beacon_speed_text(float mph) {
+    std::string text = remove_char(format_plain(to_int16(round_whole(mph))), " ");
+    while (text.size() < 3) text.insert(0, "0");
+    return text;
+}
+
+std::string beacon_temperature_text(float fahrenheit) {
+    const std::int16_t whole = to_int16(round_whole(fahrenheit));
+    std::string text = remove_char(format_plain(whole), " ");
+    if (whole >= 0) {
+        while (text.size() < 3) text.insert(0, "0");
+    } else if (whole > -10 && text.size() == 2) {
+        text.insert(1, "0");  // "-5" -> "-05": every temperature field is three characters
+    }
+    return text;
+}
+
+std::string beacon_rain_text(float counts, std::int16_t rain_gauge_factor) {
+    float hundredths = round_whole(rain_gauge_factor == 10 ? counts * 10 : counts);
+    if (hundredths >= 1000) return "999";  // more than the field holds: its largest value
+    if (hundredths < 0) return "000";
+    std::string text = remove_char(format_plain(to_int16(hundredths)), " ");
+    while (text.size() < 3) text.insert(0, "0");
+    return text;
+}
+
 std::string compose_beacon(Node& node) {
-    (void)node;
-    return "";
+    StationState& s = node.state;
+    const WeatherSample& sample = s.sample;
+    const OwnExtremes& extremes = s.extremes;
+    const std::int16_t factor = node.config.rain_gauge_factor;
+
+    if (s.beacon_text == "H+L") s.high_low_mode = -1;
+    if (s.high_low_mode) {
+        s.beacon_text = "  Hi:" + format_plain(extremes.high_temperature) +
+                        "  Lo:" + format_plain(extremes.low_temperature);
+    }
+
+    // Before the first gust of the run there is no gust direction: the current
+    // one stands in, and dots ("not known") before the first record.
+    std::string direction = extremes.gust_direction;
+    if (direction.empty()) direction = sample.direction_degrees;
+    if (direction.empty()) direction = "...";
+
+    const LocalTime now = node.platform.clock.now();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d", now.day % 100, now.hour % 100,
+                  now.minute % 100);
+
+    return "/" + std::string(stamp) + "/" + node.config.latitude + "/" + node.config.longitude +
+           "_" + direction + "/" + beacon_speed_text(sample.wind_speed) + "g" +
+           beacon_speed_text(extremes.gust) + "t" + beacon_temperature_text(sample.temperature) +
+           "r" + beacon_rain_text(s.rain.rain_last_hour, factor) + "p" +
+           beacon_rain_text(rain_today(node), factor) + "b.....h..aUII " + s.beacon_text;
 }
 
 void send_weather_beacon(Node& node) {
-    (void)node;
+    const std::string line = compose_beacon(node);
+    send_line(node, "K");
+    delay_seconds(node, 1);
+    send_line(node, line);
+    delay_seconds(node, 1);
+    send_line(node, std::string(1, '\x03'));
 }
 
 }  // namespace zephyx

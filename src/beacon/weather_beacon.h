@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace zephyx {
@@ -7,9 +8,16 @@ struct Node;
 
 // The weather beacon packet.
 
-// The beacon line for the current readings.
+// Wind or gust field: whole mph (halves to even), zero-padded to three digits.
+std::string beacon_speed_text(float mph);
+// Temperature field: whole degrees Fahrenheit, three characters ("072", "-05", "-15").
+std::string beacon_temperature_text(float fahrenheit);
+// Rain field from gauge counts: hundredths of an inch in three digits; "999"
+// when it does not fit, "000" below zero.
+std::string beacon_rain_text(float counts, std::int16_t rain_gauge_factor);
+// The beacon line for the current readings; rebuilds the "H+L" text first.
 std::string compose_beacon(Node& node);
-// Sends "K", the beacon line and the byte-3 line to the TNC.
+// Sends "K", the beacon line and the byte-3 line to the TNC, one second apart.
 void send_weather_beacon(Node& node);
 
 }  // namespace zephyx
