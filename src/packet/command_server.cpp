@@ -1,20 +1,291 @@
 #include "packet/command_server.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "beacon/weather_beacon.h"
+#include "beacon/weather_report.h"
+#include "console/main_screen.h"
+#include "console/screen_utils.h"
+#include "core/clock_text.h"
+#include "core/fault.h"
+#include "core/formats.h"
 #include "core/node.h"
+#include "core/options.h"
+#include "logs/data_log.h"
+#include "packet/free_memory.h"
+#include "packet/heard_line.h"
+#include "packet/messages.h"
+#include "packet/tnc_link.h"
 
 namespace zephyx {
 
-void serve_command_line(Node& node, const std::string& line) {
-    (void)node;
-    (void)line;
+namespace {
+
+constexpr int kIllegalArgument = 5;
+constexpr int kEveryClassButDigits = 61;
+constexpr std::size_t kBulletinLines = 20;
+constexpr std::size_t kBeaconTextSpan = 30;  // characters taken from the first "%"
+constexpr std::int16_t kLongestBeaconInterval = 12;
+const std::string kControlC(1, '\x03');
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::int16_t toggled(std::int16_t flag) {
+    return flag ? 0 : -1;
+}
+
+// The status line changed: redraw it and put the print area back.
+void redraw_status(Node& node, bool with_live_values) {
+    node.saved_row = node.screen.cursor_row();
+    node.saved_column = node.screen.cursor_column();
+    draw_main_frame(node);
+    if (with_live_values) draw_live_values(node);
+    restore_print_area(node);
+}
+
+// Sends a file's lines, at most `limit` of them; false when the file is missing.
+bool send_file_lines(Node& node, const std::string& name, std::size_t limit) {
+    if (!file_exists(node, name)) return false;
+    TextReader reader{node.platform.files.read_all(name)};
+    for (std::size_t sent = 0; sent < limit && !at_end_of_file(reader); ++sent) {
+        send_line(node, read_line(reader));
+    }
+    return true;
+}
+
+// "//MSG": the whole line is left for the operator.
+void serve_message(Node& node, const std::string& line) {
+    StationState& s = node.state;
+    s.message_waiting = 1;
+    draw_main_frame(node);
+    std::string& caller = s.connect_log.entries[0];
+    caller = remove_char(caller, "\r");
+    store_message(node, caller, line);
+}
+
+// "//DIGI": the text after "<" goes to the TNC as a command. False when the
+// line has no "<", which ends the line's processing.
+bool serve_digipeat(Node& node, const std::string& line) {
+    const std::size_t at = line.find('<');
+    if (at == std::string::npos) return false;
+    send_line(node, kControlC);
+    delay_seconds(node, 1);
+    send_line(node, line.substr(at + 1));
+    delay_seconds(node, 2);
+    return true;
+}
+
+void serve_all(Node& node) {
+    send_line(node, "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY");
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string& entry = node.state.beacon_lines.lines[i];
+        if (entry.size() > 1) send_line(node, entry);
+    }
+    send_line(node, "END...");
+}
+
+void serve_status(Node& node) {
+    const StationState& s = node.state;
+    send_line(
+        node,
+        "Beacon is " + (s.beacon_on ? format_print(static_cast<std::int32_t>(5 * s.beacon_interval))
+                                    : std::string("OFF")));
+    send_line(node, std::string("WAITING ") + (s.message_waiting ? "" : "NO ") + "Mail");
+    send_line(node, std::string("WxLOG is ") + (s.beacon_log_on ? "ON" : "OFF"));
+    send_line(node, std::string("UPDATES ARE ") + (s.updates_off ? "OFF" : "ON"));
+    const FreeMemory memory = measure_free_memory();
+    std::string line = format_print(memory.before_compacting);
+    next_print_zone(line);
+    send_line(node, line + format_print(memory.after_compacting) + "Memory");
+    send_line(node, format_print(s.accesses) + "accesses since " + s.start_stamp);
+    send_line(node, format_print(s.error_count) + "errors  Last= " + s.last_error);
+}
+
+void serve_connects(Node& node) {
+    for (const std::string& entry : node.state.connect_log.entries) {
+        if (!entry.empty()) send_line(node, entry);
+    }
+}
+
+void serve_beacon_toggle(Node& node) {
+    StationState& s = node.state;
+    s.beacon_on = toggled(s.beacon_on);
+    s.beacon_interval = s.beacon_on ? s.remote_beacon_interval : std::int16_t{0};
+    s.beacon_tick_count = 0;
+    send_line(node, format_plain(static_cast<std::int32_t>(5 * s.remote_beacon_interval)) +
+                        " MIN. BEACON toggled " + (s.beacon_on ? "ON." : "OFF."));
+    redraw_status(node, false);
+}
+
+// Sets the clock to HHMMSS; fault 5 for anything but a time of day that exists.
+void set_time_of_day(Node& node, const std::string& digits) {
+    const bool all_digits =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits.size() != 6 || !all_digits) throw Fault(kIllegalArgument, "time of day incomplete");
+    const int hour = std::stoi(digits.substr(0, 2));
+    const int minute = std::stoi(digits.substr(2, 2));
+    const int second = std::stoi(digits.substr(4, 2));
+    if (hour > 23 || minute > 59 || second > 59) {
+        throw Fault(kIllegalArgument, "time of day out of range");
+    }
+    node.platform.clock.set_time_of_day(hour, minute, second);
+}
+
+// "//TIME": shows or sets the clock; a new time restarts the data log and the tick.
+void serve_time(Node& node, const std::string& line) {
+    if (contains(line, "?")) {
+        send_line(node, "DOS time is " + time_of_day(node));
+        return;
+    }
+    const std::size_t at = line.find("//TIME");
+    auto part = [&line](std::size_t from) {
+        return from < line.size() ? line.substr(from, 2) : std::string();
+    };
+    const std::string digits = part(at + 7) + part(at + 9) + part(at + 11);
+    if (find_char_class(digits, kEveryClassButDigits) != 0) {
+        send_line(node, "Invalid Entry");
+    } else {
+        set_time_of_day(node, digits);
+        const LocalTime now = node.platform.clock.now();
+        std::string reply = date_text(now);
+        next_print_zone(reply);
+        send_line(node, reply + time_text(now));
+        send_line(node, "By " + node.state.connect_log.entries[0]);
+    }
+    close_data_log(node);
+    open_data_log(node);
+    const LocalTime now = node.platform.clock.now();
+    node.state.tick_base =
+        static_cast<std::int32_t>(std::nearbyint(static_cast<float>(now.seconds_since_midnight())));
+    node.state.tick_length = first_tick_length(time_text(now));
+}
+
+// "//BT n %text%": beacon interval and, with a "%", the beacon text.
+void serve_beacon_text(Node& node, const std::string& line, std::size_t at) {
+    StationState& s = node.state;
+    const std::string after = at + 4 < line.size() ? line.substr(at + 4, 2) : "";
+    const double n = round_whole(parse_number(after));
+    if (n < 1) {
+        s.beacon_interval = 0;
+        s.beacon_on = 0;
+    } else {
+        s.beacon_interval = static_cast<std::int16_t>(std::min<double>(n, kLongestBeaconInterval));
+    }
+    if (const std::size_t percent = line.find('%'); percent != std::string::npos) {
+        std::string text;
+        for (char c : line.substr(percent, kBeaconTextSpan)) {
+            const auto code = static_cast<unsigned char>(c);
+            if (c != '%' && code >= 32 && code != 127) text += c;  // no control bytes on air
+        }
+        s.beacon_text = text;
+        if (text != "H+L") s.high_low_mode = 0;
+    }
+    redraw_status(node, false);
+}
+
+// A line of the TNC's monitor ("SRC>DEST,PATH:text"), not one a connected user typed.
+bool is_monitored_packet(const std::string& line) {
+    const std::size_t colon = line.find(':');
+    return colon != std::string::npos && line.substr(0, colon).find('>') != std::string::npos;
+}
+
+// The line as its start is tested: a line feed left from a CR LF line end is skipped.
+std::string line_start(const std::string& line, std::size_t length) {
+    const std::size_t from = !line.empty() && line[0] == '\n' ? 1 : 0;
+    return upper(line.substr(from, length));
+}
+
+// Runs the commands of one served line in table order.
+void run_commands(Node& node, const std::string& line) {
+    StationState& s = node.state;
+    const std::string caps = upper(line);
+
+    if (line_start(line, 5) == "//MSG") serve_message(node, line);
+    if (line_start(line, 6) == "//DIGI" && !serve_digipeat(node, line)) return;
+    if (contains(caps, "//ALL")) serve_all(node);
+    if (contains(caps, "//BYE")) {
+        send_line(node, kControlC);
+        send_line(node, "D");
+    }
+    if (s.monitor_mode) return;
+
+    if (contains(caps, "//STATUS")) serve_status(node);
+    if (contains(caps, "//CON")) serve_connects(node);
+    if (contains(caps, "//VER")) send_line(node, s.version_text);
+    if (contains(caps, "//BUL") && !send_file_lines(node, "BUL.ZPX", kBulletinLines)) {
+        send_line(node, "No Bulletin Available.");
+    }
+    if (contains(caps, "//BEACON")) serve_beacon_toggle(node);
+    if (contains(line, "//TIME")) serve_time(node, line);
+    if (const std::size_t at = caps.find("//BT"); at != std::string::npos) {
+        serve_beacon_text(node, line, at);
+    }
+    if (contains(caps, "//BAR")) send_line(node, "Barometer not available...");
+    if (contains(caps, "//WX")) {
+        if (s.updates_off) {
+            send_line(node, "Weather data temporarily not available...");
+            return;
+        }
+        send_weather_report(node);
+    }
+    if (contains(caps, "//H") && !send_file_lines(node, "HELP.ZPX", std::string::npos)) {
+        send_line(node, "No Help available.");
+    }
+}
+
+// Commands are served to the connected user (or to anyone with "/NC") while the WxNode is on.
+bool command_line_served(const Node& node, const std::string& line) {
+    const StationState& s = node.state;
+    if (s.wxnode_off) return false;
+    if (s.serve_unconnected) return true;
+    return s.connected && !is_monitored_packet(line);
+}
+
+}  // namespace
+
+void serve_command_line(Node& node, const std::string& received) {
+    const std::string line =
+        received;  // the report empties the TNC line; later commands still see it
+    if (command_line_served(node, line)) {
+        run_commands(node, line);
+        return;
+    }
+    // Not a command for the WxNode: a complete received line goes the way of every other line.
+    if (!line.empty() && line.back() == '\r') {
+        node.state.tnc.current_line = line;
+        dispatch_heard_line(node);
+    }
 }
 
 void toggle_wxnode(Node& node) {
-    (void)node;
+    const std::string& line = node.state.tnc.current_line;
+    const std::string& code = node.config.control_code;
+    if (code.empty() || line.empty() || line.back() != '\r' || !contains(line, code)) return;
+    node.state.wxnode_off = toggled(node.state.wxnode_off);
+    send_line(node, node.state.wxnode_off ? "WxNode OFF" : "WxNode ON");
+    redraw_status(node, true);
 }
 
 void answer_wx_query(Node& node) {
-    (void)node;
+    StationState& s = node.state;
+    if (!contains(upper(s.tnc.current_line), "?WX?")) return;
+    // A beacon sent while a user is connected would go out inside the session.
+    if (s.wxnode_off || s.wx_query_off || s.query_answered || s.connected) return;
+    const int pause = std::min(15, static_cast<int>(node.platform.random.next() * 15) + 1);
+    delay_seconds(node, pause);
+    send_weather_beacon(node);
+    s.beacon_tick_count = 0;
+    s.pending_key.clear();
+    s.query_answered = -1;
 }
 
 }  // namespace zephyx
