@@ -207,6 +207,16 @@ TEST_F(TncReceive, PromptAtTheStartOfALineIsDropped) {
     }
 }
 
+TEST_F(TncReceive, CommandLineGoesToTheCommandServerAtItsCarriageReturn) {
+    node.state.connected = 1;
+    feed("//ver");
+    EXPECT_EQ(link.written, "");  // nothing before the line ends
+    feed("\r");
+    EXPECT_EQ(link.written, "Ver 9.1 \r");
+    EXPECT_EQ(node.state.tnc.current_line, "");
+    EXPECT_EQ(node.state.tnc.last_char, "");
+}
+
 TEST_F(TncReceive, BackspaceIsKeptAsCode29) {
     feed("AB\bC");
     EXPECT_EQ(node.state.scroll_back.text,
