@@ -37,6 +37,7 @@ struct StationInput {
     std::string pending_text;        // characters polled since the last record
     std::string current_record;      // the record decoded last
     bool discarding = false;         // out of step: dropping up to the next carriage return
+    bool resync_due = false;         // the device went away: realign before cutting again
 };
 
 }  // namespace zephyx
