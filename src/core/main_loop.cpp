@@ -319,10 +319,7 @@ void check_date_change(Node& node) {
     // Committed first, so a failing roll-over cannot run again on every pass.
     s.last_date = date;
     if (!s.monitor_mode) {
-        s.rain.rain_day_start = s.sample.rain_counter;
-        // Today's rain starts at 0: the first update of the day must not book
-        // yesterday's total as negative rain.
-        s.rain.rain_at_last_update = 0;
+        new_day_rain_reset(node);
         close_data_log(node);
         s.log_open = 0;
         if (date.substr(3, 2) == "01" && previous.substr(3, 2) != "01")

@@ -100,7 +100,16 @@ void start_up(Node& node, const std::string& command_line) {
     });
     run_step(node, [&] { load_heard_tables(node); });  // 17
     if (s.monitor_mode) return;                        // 18
-    run_step(node, [&] { start_station_input(node); });
+    run_step(node, [&] {
+        try {
+            start_station_input(node);
+        } catch (const Fault& fault) {
+            // The station stopped sending after its first characters.
+            if (fault.number != 24) throw;
+            print_line(node, "No data at " + node.station_port);
+            end_program(node, 1);
+        }
+    });
     run_step(node, [&] { read_year_to_date(node); });  // 19
     run_step(node, [&] {                               // 20
         if (s.quick_start) {
