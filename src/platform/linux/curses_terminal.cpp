@@ -1,0 +1,478 @@
+#include "platform/linux/curses_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/fault.h"
+#include "platform/linux/cp437.h"
+#include "platform/linux/key_decoder.h"
+#include "platform/linux/terminal_guard.h"
+
+namespace zephyx {
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+constexpr int kEscapeDelayMs = 50;
+
+// The terminal whose full screen is up: the exit and signal paths have no
+// other way to reach it.
+std::atomic<CursesTerminal*> active_terminal{nullptr};
+
+// ncurses needs a UTF-8 character type to print any glyph beyond ASCII. Only
+// LC_CTYPE is touched: number formats must stay those of the C locale.
+void choose_utf8_ctype() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::setlocale(LC_CTYPE, "");
+        if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    });
+}
+
+void write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a terminal that is gone takes nothing more
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// DOS colour numbers 0-7 in the terminal's order.
+constexpr std::array<short, 8> kDosToCurses{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Sequences that terminals send for the same keys under different TERM
+// settings; terminfo of a mismatched type misses them.
+struct KeySequence {
+    const char* text;
+    int code;
+};
+const KeySequence kExtraKeys[] = {
+    {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},    {"\033[11~", KEY_F(1)},  {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)},  {"\033[15~", KEY_F(5)},
+    {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)},  {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)},
+    {"\033[24~", KEY_F(12)}, {"\033[[A", KEY_F(1)},   {"\033[[B", KEY_F(2)},
+    {"\033[[C", KEY_F(3)},   {"\033[[D", KEY_F(4)},   {"\033[[E", KEY_F(5)},
+    {"\033[1~", KEY_HOME},   {"\033[7~", KEY_HOME},   {"\033OH", KEY_HOME},
+    {"\033[H", KEY_HOME},    {"\033[4~", KEY_END},    {"\033[8~", KEY_END},
+    {"\033OF", KEY_END},     {"\033[F", KEY_END},     {"\033[A", KEY_UP},
+    {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},   {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},    {"\033OC", KEY_RIGHT},
+    {"\033OD", KEY_LEFT},    {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},
+    {"\033[3~", KEY_DC},     {"\033[2~", KEY_IC},
+};
+
+// A terminfo string capability, or "" when the terminal has none.
+std::string capability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return "";
+    return value;
+}
+
+}  // namespace
+
+struct CursesTerminal::State {
+    enum class Mode { line, full, suspended };
+
+    int in_fd = 0;
+    int out_fd = 1;
+    int wake_fd = -1;
+
+    std::mutex mutex;  // guards everything below and every ncurses call
+    Mode mode = Mode::line;
+    SCREEN* screen = nullptr;
+    FILE* in_file = nullptr;
+    FILE* out_file = nullptr;
+
+    CellBuffer latest{};  // the cells last given to show()
+    bool have_latest = false;
+    int cursor_row = 1;
+    int cursor_column = 1;
+    CellBuffer shown{};  // what the terminal shows
+    bool redraw_all = true;
+    std::array<attr_t, 256> attributes{};  // per DOS attribute byte
+    std::array<short, 256> pairs{};
+
+    KeyDecoder keys;
+    std::uint64_t keys_decoded = 0;
+    std::uint64_t keys_seen_by_wait = 0;
+    bool input_alive = true;
+    std::string utf8_pending;  // line mode: bytes of a character not complete yet
+    std::vector<std::string> held_lines;
+
+    void set_up_colours();
+    void pump_input();
+    void pump_full_screen_input();
+    void pump_line_input();
+    void draw();
+    void close_screen();
+    void print_kept_text();
+};
+
+void CursesTerminal::State::set_up_colours() {
+    enum { mono, eight, sixteen } kind = mono;
+    if (has_colors() && start_color() == OK) {
+        if (COLORS >= 16 && COLOR_PAIRS >= 129)
+            kind = sixteen;
+        else if (COLOR_PAIRS >= 64)
+            kind = eight;
+    }
+    if (kind == sixteen) {
+        for (int bg = 0; bg < 8; ++bg)
+            for (int fg = 0; fg < 16; ++fg)
+                init_pair(static_cast<short>(bg * 16 + fg + 1),
+                          static_cast<short>(kDosToCurses[fg & 7] + (fg >= 8 ? 8 : 0)),
+                          kDosToCurses[bg]);
+    } else if (kind == eight) {
+        // Black on black is pair 0, which only the default colours can set.
+        assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+        for (int bg = 0; bg < 8; ++bg)
+            for (int fg = 0; fg < 8; ++fg)
+                if (bg || fg)
+                    init_pair(static_cast<short>(bg * 8 + fg), kDosToCurses[fg], kDosToCurses[bg]);
+    }
+    for (int a = 0; a < 256; ++a) {
+        int fg = a & 15, bg = (a >> 4) & 7;
+        attr_t attribute = (a & 0x80) ? A_BLINK : A_NORMAL;
+        short pair = 0;
+        if (kind == sixteen) {
+            pair = static_cast<short>(bg * 16 + fg + 1);
+        } else if (kind == eight) {
+            pair = static_cast<short>(bg * 8 + (fg & 7));
+            if (fg >= 8) attribute |= A_BOLD;
+        } else {
+            // Without colours the bars and dialogs (dark on light) show reversed.
+            if (bg > (fg & 7)) attribute |= A_REVERSE;
+            if (fg >= 8) attribute |= A_BOLD;
+        }
+        attributes[static_cast<std::size_t>(a)] = attribute;
+        pairs[static_cast<std::size_t>(a)] = pair;
+    }
+}
+
+void CursesTerminal::State::pump_input() {
+    std::size_t before = keys.keys.size();
+    if (mode == Mode::full)
+        pump_full_screen_input();
+    else if (mode == Mode::line)
+        pump_line_input();
+    if (keys.keys.size() > before) keys_decoded += keys.keys.size() - before;
+}
+
+// ncurses keeps the bytes after an ESC in its own queue, where poll() cannot
+// see them: take everything it has, every time.
+void CursesTerminal::State::pump_full_screen_input() {
+    wint_t character = 0;
+    for (int got; (got = wget_wch(stdscr, &character)) != ERR;) {
+        if (got == KEY_CODE_YES) {
+            if (character == KEY_RESIZE) {
+                clearok(curscr, TRUE);
+                redraw_all = true;
+                if (have_latest) draw();
+            } else {
+                feed_key_code(keys, static_cast<int>(character));
+            }
+        } else {
+            feed_key_char(keys, static_cast<char32_t>(character));
+        }
+    }
+    finish_key_input(keys);
+}
+
+// Before and after the full screen the terminal is in its own line mode: the
+// keys typed arrive a line at a time, Enter as a line feed.
+void CursesTerminal::State::pump_line_input() {
+    while (input_alive) {
+        pollfd ready{in_fd, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) break;
+        if (ready.revents & (POLLERR | POLLNVAL)) {
+            input_alive = false;
+            break;
+        }
+        char buffer[256];
+        ssize_t n = ::read(in_fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            input_alive = errno == EAGAIN;
+            break;
+        }
+        if (n == 0) {
+            // End of input: a Ctrl+D on a terminal, or input that is gone for good.
+            if (!isatty(in_fd) || (ready.revents & POLLHUP)) input_alive = false;
+            break;
+        }
+        utf8_pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t i = 0;
+        while (i < utf8_pending.size()) {
+            auto lead = static_cast<unsigned char>(utf8_pending[i]);
+            std::size_t length = lead < 0x80    ? 1
+                                 : lead >= 0xF0 ? 4
+                                 : lead >= 0xE0 ? 3
+                                 : lead >= 0xC0 ? 2
+                                                : 0;
+            if (length == 0) {  // a stray continuation byte
+                ++i;
+                continue;
+            }
+            if (i + length > utf8_pending.size()) break;
+            char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+            for (std::size_t k = 1; k < length; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(utf8_pending[i + k]) & 0x3F);
+            feed_key_char(keys, c == U'\n' ? U'\r' : c);
+            i += length;
+        }
+        utf8_pending.erase(0, i);
+    }
+    finish_key_input(keys);
+}
+
+void CursesTerminal::State::draw() {
+    for (int i = 0; i < kRows * kColumns; ++i) {
+        auto at = static_cast<std::size_t>(i * 2);
+        if (!redraw_all && latest[at] == shown[at] && latest[at + 1] == shown[at + 1]) continue;
+        wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(latest[at])), L'\0'};
+        cchar_t cell;
+        setcchar(&cell, glyph, attributes[latest[at + 1]], pairs[latest[at + 1]], nullptr);
+        int row = i / kColumns, column = i % kColumns;
+        // Writing the bottom-right cell would scroll the screen; inserting does not.
+        if (row == kRows - 1 && column == kColumns - 1)
+            mvwins_wch(stdscr, row, column, &cell);
+        else
+            mvwadd_wch(stdscr, row, column, &cell);
+    }
+    shown = latest;
+    redraw_all = false;
+    wmove(stdscr, cursor_row - 1, cursor_column - 1);
+    wrefresh(stdscr);
+}
+
+void CursesTerminal::State::close_screen() {
+    if (mode == Mode::full) endwin();
+    delscreen(screen);
+    screen = nullptr;
+    std::fclose(in_file);
+    std::fclose(out_file);
+    in_file = out_file = nullptr;
+    mode = Mode::line;
+    forget_terminal_for_crash();
+}
+
+// The last screen as plain lines: its rows down to the last one holding
+// text, each without its trailing blanks.
+void CursesTerminal::State::print_kept_text() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < kRows; ++r) {
+        std::string row;
+        for (int c = 0; c < kColumns; ++c)
+            row += static_cast<char>(latest[static_cast<std::size_t>((r * kColumns + c) * 2)]);
+        while (!row.empty() && (row.back() == ' ' || row.back() == '\0' || row.back() == '\xFF'))
+            row.pop_back();
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string text;
+    for (const std::string& row : rows) text += cp437_to_utf8(row) + "\n";
+    write_all(out_fd, text);
+}
+
+CursesTerminal::CursesTerminal() : CursesTerminal(STDIN_FILENO, STDOUT_FILENO) {}
+
+CursesTerminal::CursesTerminal(int input_fd, int output_fd) : s_(std::make_unique<State>()) {
+    s_->in_fd = input_fd;
+    s_->out_fd = output_fd;
+    s_->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    choose_utf8_ctype();
+}
+
+CursesTerminal::~CursesTerminal() {
+    end_full_screen(true);
+    if (s_->wake_fd >= 0) ::close(s_->wake_fd);
+}
+
+void CursesTerminal::print_line(const std::string& text) {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode != State::Mode::line) {
+        s_->held_lines.push_back(text);
+        return;
+    }
+    write_all(s_->out_fd, cp437_to_utf8(text) + "\n");
+}
+
+void CursesTerminal::begin_full_screen() {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode != State::Mode::line) return;
+    termios line_mode{};
+    bool have_line_mode = tcgetattr(s_->in_fd, &line_mode) == 0;
+
+    s_->in_file = fdopen(dup(s_->in_fd), "r");
+    s_->out_file = fdopen(dup(s_->out_fd), "w");
+    if (s_->in_file) s_->screen = newterm(nullptr, s_->out_file, s_->in_file);
+    if (!s_->screen) {
+        if (s_->in_file) std::fclose(s_->in_file);
+        if (s_->out_file) std::fclose(s_->out_file);
+        s_->in_file = s_->out_file = nullptr;
+        const char* type = std::getenv("TERM");
+        throw Fault(68, std::string("cannot use the terminal (TERM=") + (type ? type : "") +
+                            "); Zephyx needs a terminal of at least 80 x 25");
+    }
+    set_term(s_->screen);
+    s_->mode = State::Mode::full;
+    int rows = 0, columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    if (rows < kRows || columns < kColumns) {
+        s_->close_screen();
+        throw Fault(68, "the terminal has " + std::to_string(columns) + " columns and " +
+                            std::to_string(rows) +
+                            " rows; Zephyx needs at least 80 columns and 25 rows (80 x 25)");
+    }
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    set_escdelay(kEscapeDelayMs);
+    for (const KeySequence& key : kExtraKeys) define_key(key.text, key.code);
+    s_->set_up_colours();
+    curs_set(1);
+    clearok(curscr, TRUE);
+    s_->redraw_all = true;
+    s_->keys = KeyDecoder{};
+
+    std::string reset = capability("rmcup") + capability("sgr0") + capability("cnorm");
+    remember_terminal_for_crash(s_->in_fd, s_->out_fd, have_line_mode ? &line_mode : nullptr,
+                                reset);
+    active_terminal = this;
+}
+
+void CursesTerminal::show(const CellBuffer& cells, int cursor_row, int cursor_column) {
+    std::lock_guard lock(s_->mutex);
+    s_->latest = cells;
+    s_->have_latest = true;
+    s_->cursor_row = std::min(std::max(cursor_row, 1), kRows);
+    s_->cursor_column = std::min(std::max(cursor_column, 1), kColumns);
+    if (s_->mode == State::Mode::full) s_->draw();
+}
+
+void CursesTerminal::end_full_screen(bool keep_text) {
+    std::lock_guard lock(s_->mutex);
+    CursesTerminal* self = this;
+    active_terminal.compare_exchange_strong(self, nullptr);
+    if (s_->mode == State::Mode::line) return;
+    s_->close_screen();
+    if (keep_text && s_->have_latest) s_->print_kept_text();
+    for (const std::string& line : s_->held_lines)
+        write_all(s_->out_fd, cp437_to_utf8(line) + "\n");
+    s_->held_lines.clear();
+}
+
+void CursesTerminal::suspend() {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode != State::Mode::full) return;
+    def_prog_mode();
+    endwin();
+    s_->mode = State::Mode::suspended;
+}
+
+void CursesTerminal::resume() {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode != State::Mode::suspended) return;
+    reset_prog_mode();
+    s_->mode = State::Mode::full;
+    clearok(curscr, TRUE);
+    s_->redraw_all = true;
+    if (s_->have_latest)
+        s_->draw();
+    else
+        wrefresh(stdscr);
+}
+
+std::string CursesTerminal::read_key() {
+    std::lock_guard lock(s_->mutex);
+    s_->pump_input();
+    return take_key(s_->keys);
+}
+
+void CursesTerminal::wait_for_input(double seconds) {
+    bool watch_input = false;
+    {
+        std::lock_guard lock(s_->mutex);
+        s_->pump_input();
+        if (s_->keys_decoded != s_->keys_seen_by_wait) {
+            s_->keys_seen_by_wait = s_->keys_decoded;
+            return;
+        }
+        watch_input = s_->input_alive && s_->mode != State::Mode::suspended;
+    }
+    if (!(seconds > 0)) return;
+    pollfd ready[2] = {{s_->wake_fd, POLLIN, 0}, {s_->in_fd, POLLIN, 0}};
+    int timeout_ms = static_cast<int>(std::ceil(std::min(seconds, 86400.0) * 1000.0));
+    int n = ::poll(ready, watch_input ? 2 : 1, timeout_ms);
+    if (n > 0 && (ready[0].revents & POLLIN)) {
+        std::uint64_t count = 0;
+        while (::read(s_->wake_fd, &count, sizeof count) == sizeof count) {
+        }
+    }
+    std::lock_guard lock(s_->mutex);
+    if (n > 0 && watch_input && ready[1].revents) {
+        // In the full screen the terminal is raw: readable with nothing to
+        // read is the end of the input, which must not wake every wait.
+        int waiting = 0;
+        if ((ready[1].revents & (POLLERR | POLLNVAL)) ||
+            (s_->mode == State::Mode::full && ioctl(s_->in_fd, FIONREAD, &waiting) == 0 &&
+             waiting == 0))
+            s_->input_alive = false;
+    }
+    s_->pump_input();
+    s_->keys_seen_by_wait = s_->keys_decoded;
+}
+
+void CursesTerminal::wake() {
+    std::uint64_t one = 1;
+    ssize_t written = ::write(s_->wake_fd, &one, sizeof one);
+    (void)written;  // a full counter already wakes the wait
+}
+
+void CursesTerminal::ring_bell() {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode == State::Mode::full)
+        beep();
+    else
+        write_all(s_->out_fd, "\a");
+}
+
+void TerminalSound::tone(int hertz, int milliseconds) {
+    (void)hertz;
+    (void)milliseconds;
+    terminal_.ring_bell();
+}
+
+void restore_terminal_now() {
+    if (CursesTerminal* terminal = active_terminal.load()) terminal->end_full_screen(true);
+}
+
+}  // namespace zephyx

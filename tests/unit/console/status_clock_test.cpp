@@ -1,0 +1,177 @@
+#include "console/status_clock.h"
+
+#include <gtest/gtest.h>
+
+#include "console/screen_utils.h"
+#include "core/node.h"
+#include "platform/fake/fake_platform.h"
+
+namespace zephyx {
+namespace {
+
+TEST(StatusClockText, TwelveAndTwentyFourHourForms) {
+    struct Case {
+        int hour, minute, second;
+        bool use_24_hour, show_seconds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 5, 9, false, true, "12:05:09am"},    {9, 5, 9, false, true, " 9:05:09am"},
+        {13, 0, 0, false, true, " 1:00:00pm"},   {12, 0, 0, false, true, "12:00:00pm"},
+        {11, 59, 59, false, true, "11:59:59am"}, {23, 59, 59, false, true, "11:59:59pm"},
+        {24, 0, 1, false, true, "12:00:01am"},   {9, 5, 9, false, false, " 9:05am"},
+        {0, 5, 9, true, true, " 0:05:09"},       {13, 0, 0, true, true, "13:00:00"},
+        {7, 30, 0, true, false, " 7:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        LocalTime t{2026, 6, 15, c.hour, c.minute, c.second, 0};
+        EXPECT_EQ(status_clock_text(t, c.use_24_hour, c.show_seconds), c.expected);
+        EXPECT_EQ(status_clock_length(c.use_24_hour, c.show_seconds),
+                  static_cast<int>(std::string(c.expected).size()));
+    }
+}
+
+struct StatusClockTest : ::testing::Test {
+    StatusClockTest() {
+        fake.clock.set(2026, 6, 15, 10, 7, 30);
+        for (int row = 1; row <= 25; ++row) node.screen.fill(row, 1, 80, 219, 0x17);
+    }
+    // The system's settings: 12-hour with seconds, every 9 ticks, row 14, column 71.
+    void set_up_system_clock() {
+        status_clock_setup(node, false, true, 9, 14, 71, text_attribute(0, 7), true);
+    }
+    std::string clock_cells() { return node.screen.row_text(14).substr(70, 10); }
+    FakePlatform fake;
+    Node node{fake.platform};
+};
+
+TEST_F(StatusClockTest, RefreshesAtTheFirstTickThenEveryNinth) {
+    set_up_system_clock();
+    node.screen.set_colour(7, 1);
+    node.screen.locate(17, 4);
+    status_clock_enable(node, true);
+    EXPECT_EQ(clock_cells(), std::string(10, '\xDB'));  // nothing before the first tick
+
+    status_clock_tick(node);
+    EXPECT_EQ(clock_cells(), "10:07:30am");
+    for (int c = 71; c <= 80; ++c) EXPECT_EQ(node.screen.attribute_at(14, c), 0x70);
+    EXPECT_EQ(node.screen.char_at(14, 70), 219);
+
+    fake.clock.advance(1);
+    for (int i = 0; i < 8; ++i) status_clock_tick(node);
+    EXPECT_EQ(clock_cells(), "10:07:30am");
+    status_clock_tick(node);
+    EXPECT_EQ(clock_cells(), "10:07:31am");
+
+    // The main thread's cursor and colours are never touched.
+    EXPECT_EQ(node.screen.cursor_row(), 17);
+    EXPECT_EQ(node.screen.cursor_column(), 4);
+    EXPECT_EQ(node.screen.attribute(), 0x17);
+}
+
+TEST_F(StatusClockTest, SwitchingOffBlanksItsCellsAndStopsIt) {
+    set_up_system_clock();
+    status_clock_enable(node, true);
+    status_clock_tick(node);
+    status_clock_enable(node, false);
+    EXPECT_EQ(clock_cells(), std::string(10, ' '));
+    for (int c = 71; c <= 80; ++c) EXPECT_EQ(node.screen.attribute_at(14, c), 0x70);
+    EXPECT_FALSE(status_clock_on(node));
+
+    node.screen.fill(14, 71, 10, 'v', 0x17);  // a view now uses these cells
+    for (int i = 0; i < 30; ++i) status_clock_tick(node);
+    EXPECT_EQ(clock_cells(), std::string(10, 'v'));
+
+    // Off when already off changes nothing.
+    status_clock_enable(node, false);
+    EXPECT_EQ(clock_cells(), std::string(10, 'v'));
+}
+
+TEST_F(StatusClockTest, SwitchingOnWhenOnChangesNothing) {
+    set_up_system_clock();
+    status_clock_enable(node, true);
+    status_clock_tick(node);
+    fake.clock.advance(1);
+    status_clock_enable(node, true);  // the countdown goes on: no refresh at the next tick
+    status_clock_tick(node);
+    EXPECT_EQ(clock_cells(), "10:07:30am");
+}
+
+TEST_F(StatusClockTest, SetupRules) {
+    struct Case {
+        const char* name;
+        int interval, row, column;
+        bool use_24_hour, show_seconds;
+        int ticks_to_refresh;  // after the first refresh
+        int shown_row, shown_column;
+    };
+    const Case cases[] = {
+        {"interval 0 becomes 9", 0, 3, 5, false, true, 9, 3, 5},
+        {"interval above 255 becomes 255", 300, 3, 5, false, true, 255, 3, 5},
+        {"column 0 ends before the right edge", 2, 3, 0, false, true, 2, 3, 70},
+        {"24-hour text of 8 at column 0", 2, 3, 0, true, true, 2, 3, 72},
+        {"row and column 0 give row 1", 2, 0, 0, true, false, 2, 1, 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform f;
+        f.clock.set(2026, 6, 15, 10, 7, 30);
+        Node n(f.platform);
+        status_clock_setup(n, c.use_24_hour, c.show_seconds, c.interval, c.row, c.column, 0x70,
+                           true);
+        status_clock_enable(n, true);
+        status_clock_tick(n);
+        std::string text = status_clock_text(f.clock.now(), c.use_24_hour, c.show_seconds);
+        EXPECT_EQ(n.screen.row_text(c.shown_row)
+                      .substr(static_cast<std::size_t>(c.shown_column - 1), text.size()),
+                  text);
+
+        f.clock.advance(60);
+        for (int i = 0; i < c.ticks_to_refresh - 1; ++i) status_clock_tick(n);
+        EXPECT_EQ(n.screen.row_text(c.shown_row)
+                      .substr(static_cast<std::size_t>(c.shown_column - 1), text.size()),
+                  text);
+        status_clock_tick(n);
+        EXPECT_NE(n.screen.row_text(c.shown_row)
+                      .substr(static_cast<std::size_t>(c.shown_column - 1), text.size()),
+                  text);
+    }
+}
+
+TEST_F(StatusClockTest, ScreenUpdatesPushChangedScreensToTheTerminal) {
+    set_up_system_clock();
+    status_clock_enable(node, true);
+    start_screen_updates(node);
+    ASSERT_TRUE(fake.ticker.tick);
+
+    fake.ticker.fire();  // the clock's first refresh, and the screen shown
+    EXPECT_EQ(fake.terminal.shows, 1);
+    CellBuffer cells;
+    int row = 0, column = 0;
+    std::uint64_t version = 0;
+    node.screen.snapshot(cells, row, column, version);
+    EXPECT_EQ(fake.terminal.cells, cells);
+
+    fake.ticker.fire(5);  // nothing changed, the second has not moved on
+    EXPECT_EQ(fake.terminal.shows, 1);
+
+    node.screen.print("x");
+    fake.ticker.fire();
+    EXPECT_EQ(fake.terminal.shows, 2);
+
+    fake.ticker.fire(3);  // ninth tick since the refresh: same second, same cells
+    EXPECT_EQ(fake.terminal.shows, 2);
+    fake.clock.advance(1);
+    fake.ticker.fire(9);
+    EXPECT_EQ(fake.terminal.shows, 3);
+
+    stop_screen_updates(node);
+    EXPECT_FALSE(fake.ticker.tick);
+    EXPECT_FALSE(status_clock_on(node));
+    EXPECT_EQ(fake.terminal.shows, 4);  // the last picture, with the clock blanked
+    EXPECT_EQ(fake.terminal.cells[(13 * 80 + 70) * 2], ' ');
+}
+
+}  // namespace
+}  // namespace zephyx
