@@ -1,0 +1,200 @@
+// The curses terminal on a pseudo-terminal: what the operator's terminal
+// receives and what its keys turn into.
+#include "platform/linux/curses_terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/fault.h"
+
+namespace zephyx {
+namespace {
+
+// A pseudo-terminal of a given size; everything the program side writes is
+// collected from the terminal side.
+class PseudoTerminal {
+  public:
+    PseudoTerminal(int rows, int columns) {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master_);
+        unlockpt(master_);
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(rows);
+        size.ws_col = static_cast<unsigned short>(columns);
+        ioctl(master_, TIOCSWINSZ, &size);
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            for (;;) {
+                pollfd ready{master_, POLLIN, 0};
+                if (poll(&ready, 1, 20) < 0 || stop_) return;
+                if (!(ready.revents & POLLIN)) continue;
+                ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n <= 0) return;
+                std::lock_guard lock(mutex_);
+                output_.append(buffer, static_cast<std::size_t>(n));
+            }
+        });
+    }
+    ~PseudoTerminal() {
+        stop_ = true;
+        reader_.join();
+        close(slave_);
+        close(master_);
+    }
+    int program_side() const { return slave_; }
+    // Types bytes on the terminal's keyboard.
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Waits (at most a few seconds) until the output holds `text`.
+    bool output_contains(const std::string& text) {
+        for (int i = 0; i < 250; ++i) {
+            {
+                std::lock_guard lock(mutex_);
+                if (output_.find(text) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+  private:
+    int master_ = -1;
+    int slave_ = -1;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string output_;
+    std::thread reader_;
+};
+
+struct CursesTerminalTest : ::testing::Test {
+    CursesTerminalTest() {
+        setenv("TERM", "xterm-256color", 1);
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+    }
+    // The next key, waiting for the terminal's input to arrive.
+    static std::string next_key(CursesTerminal& terminal) {
+        for (int i = 0; i < 50; ++i) {
+            std::string key = terminal.read_key();
+            if (!key.empty()) return key;
+            terminal.wait_for_input(0.1);
+        }
+        return "";
+    }
+};
+
+TEST_F(CursesTerminalTest, RefusesATerminalSmallerThan80By25) {
+    for (auto [rows, columns] : {std::pair{24, 80}, std::pair{25, 79}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        PseudoTerminal pty(rows, columns);
+        CursesTerminal terminal(pty.program_side(), pty.program_side());
+        try {
+            terminal.begin_full_screen();
+            FAIL() << "the full screen started";
+        } catch (const Fault& fault) {
+            EXPECT_EQ(fault.number, 68);
+            EXPECT_NE(std::string(fault.what()).find("80 x 25"), std::string::npos) << fault.what();
+        }
+        terminal.print_line("still a line terminal");
+        EXPECT_TRUE(pty.output_contains("still a line terminal"));
+    }
+}
+
+TEST_F(CursesTerminalTest, KeysBecomeDosKeyTexts) {
+    PseudoTerminal pty(25, 80);
+    CursesTerminal terminal(pty.program_side(), pty.program_side());
+    terminal.begin_full_screen();
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"letter", "k", "k"},
+        {"Enter", "\r", "\r"},
+        {"Ctrl+C", "\x03", "\x03"},
+        {"Backspace", "\x7f", "\x08"},
+        {"ALT+Q", "\x1bq", std::string("\0\x10", 2)},
+        {"page up", "\x1b[5~", std::string("\0\x49", 2)},
+        {"up", "\x1b[A", std::string("\0\x48", 2)},
+        {"F1", "\x1bOP", std::string("\0\x3b", 2)},
+        {"home", "\x1b[1~", std::string("\0\x47", 2)},
+        {"F12", "\x1b[24~", std::string("\0\x86", 2)},
+        {"Escape alone", "\x1b", "\x1b"},
+        {"degree sign", "\xc2\xb0", "\xf8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pty.type(c.typed);
+        EXPECT_EQ(next_key(terminal), c.key);
+        EXPECT_EQ(terminal.read_key(), "");
+    }
+    terminal.end_full_screen(false);
+}
+
+TEST_F(CursesTerminalTest, WakeEndsAWaitAtOnce) {
+    PseudoTerminal pty(25, 80);
+    CursesTerminal terminal(pty.program_side(), pty.program_side());
+    terminal.begin_full_screen();
+    terminal.wake();
+    auto start = std::chrono::steady_clock::now();
+    terminal.wait_for_input(30);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    terminal.end_full_screen(false);
+}
+
+TEST_F(CursesTerminalTest, ShowsGlyphsAndKeepsTheLastScreenAsText) {
+    PseudoTerminal pty(25, 80);
+    CursesTerminal terminal(pty.program_side(), pty.program_side());
+    terminal.print_line("Looking for U-II port...");
+    EXPECT_TRUE(pty.output_contains("Looking for U-II port...\r\n"));
+
+    terminal.begin_full_screen();
+    CellBuffer cells;
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = 0x17;
+    }
+    auto put = [&](int row, int column, const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            cells[static_cast<std::size_t>(((row - 1) * 80 + column - 1 + static_cast<int>(i)) *
+                                           2)] = static_cast<std::uint8_t>(text[i]);
+    };
+    put(1, 1, "Zephyxstorm");
+    put(2, 3,
+        " 59 \xF8"
+        "F \x1b[2J\x07");  // received control bytes are glyphs only
+    put(25, 62, "Press ALT+q to quit");
+    terminal.show(cells, 15, 1);
+    EXPECT_TRUE(pty.output_contains("\u00b0F \u2190[2J\u2022"));
+    terminal.print_line("after the screen");
+
+    terminal.end_full_screen(true);
+    EXPECT_TRUE(pty.output_contains("Zephyxstorm\r\n   59 \u00b0F \u2190[2J\u2022\r\n"));
+    EXPECT_TRUE(
+        pty.output_contains(std::string(61, ' ') + "Press ALT+q to quit\r\nafter the screen\r\n"));
+}
+
+TEST_F(CursesTerminalTest, LineModeKeysArriveALineAtATime) {
+    PseudoTerminal pty(25, 80);
+    CursesTerminal terminal(pty.program_side(), pty.program_side());
+    pty.type("ab\n");
+    EXPECT_EQ(next_key(terminal), "a");
+    EXPECT_EQ(next_key(terminal), "b");
+    EXPECT_EQ(next_key(terminal), "\r");
+}
+
+}  // namespace
+}  // namespace zephyx
