@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/status_clock.h"
 #include "core/fault.h"
 #include "core/main_loop.h"
 #include "core/node.h"
@@ -13,6 +14,9 @@ namespace {
 
 // Leaves the full screen with its last picture readable in the terminal.
 void leave_screen(zephyx::Node& node) {
+    // The screen thread must stop before the node it draws goes away.
+    zephyx::status_clock_enable(node, false);
+    zephyx::stop_screen_updates(node);
     if (!node.full_screen) return;
     zephyx::CellBuffer cells;
     int row = 1, column = 1;
