@@ -53,6 +53,11 @@ class PseudoTerminal {
         close(master_);
     }
     int program_side() const { return slave_; }
+    // Forgets the output so far.
+    void clear() {
+        std::lock_guard lock(mutex_);
+        output_.clear();
+    }
     // Types bytes on the terminal's keyboard.
     void type(const std::string& bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -185,6 +190,26 @@ TEST_F(CursesTerminalTest, ShowsGlyphsAndKeepsTheLastScreenAsText) {
     EXPECT_TRUE(pty.output_contains("Zephyxstorm\r\n   59 \u00b0F \u2190[2J\u2022\r\n"));
     EXPECT_TRUE(
         pty.output_contains(std::string(61, ' ') + "Press ALT+q to quit\r\nafter the screen\r\n"));
+}
+
+TEST_F(CursesTerminalTest, ResumingAfterAShellDrawsTheWholeScreenAgain) {
+    PseudoTerminal pty(25, 80);
+    CursesTerminal terminal(pty.program_side(), pty.program_side());
+    terminal.begin_full_screen();
+    CellBuffer cells;
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = i < 40 ? 'w' : ' ';
+        cells[i + 1] = 0x17;
+    }
+    terminal.show(cells, 1, 1);
+    EXPECT_TRUE(pty.output_contains("wwwwwwwwwwwwwwwwwwww"));
+    terminal.suspend();
+    pty.type("typed for the shell");
+    EXPECT_EQ(terminal.read_key(), "");  // the shell's input is left alone
+    pty.clear();
+    terminal.resume();
+    EXPECT_TRUE(pty.output_contains("wwwwwwwwwwwwwwwwwwww"));
+    terminal.end_full_screen(false);
 }
 
 TEST_F(CursesTerminalTest, LineModeKeysArriveALineAtATime) {
