@@ -10,7 +10,9 @@ struct Node;
 
 // Attribute byte: foreground 0-15 (16-31 blinking), background 0-7.
 std::uint8_t text_attribute(int foreground, int background);
-// Draws a framed window straight into the cells; left/right/top/bottom are the interior.
+// Draws a framed window straight into the cells; left/right/top/bottom are the
+// interior. Effects: bit 0 grows it from the centre, 2 or more adds the shadow.
+// The cursor and the print colours stay as they are.
 void draw_window(Node& node, std::int16_t left, std::int16_t top, std::int16_t right,
                  std::int16_t bottom, const std::string& title, std::int16_t style,
                  std::int16_t effects, std::int16_t foreground, std::int16_t background,
@@ -18,12 +20,16 @@ void draw_window(Node& node, std::int16_t left, std::int16_t top, std::int16_t r
 // Copies all cells into the one ScreenImage, or back.
 void save_screen(Node& node);
 void restore_screen(Node& node);
-// Scrolls a rectangle up; 0 lines (or too many) clears it.
+// Scrolls a rectangle up (corners in either order), filling with blanks in the
+// colour of (top, left), where the cursor is left; 0 lines (or too many) clears it.
 void scroll_region_up(Node& node, int left, int top, int right, int bottom, int lines);
-// Waits n x 18 ticks of the 18.2 Hz timer.
+// Waits n x 18 ticks of the 18.2 Hz timer (n x 0.989 s of steady time).
 void delay_seconds(Node& node, int seconds);
-// Copies a file keeping its date: 0 ok, the system's error number when the
-// source cannot be opened, -1 when the destination fails.
+// Copies a file keeping its date: 0 ok; when the source cannot be opened, the
+// system's error number as DOS numbered them (2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 21 drive not ready, 31
+// general failure); -1 when the destination cannot be created or a read or
+// write fails (the part written stays).
 std::int16_t copy_file_keep_date(Node& node, const std::string& source,
                                  const std::string& destination);
 // -1 when the file can be opened for reading, else 0.
