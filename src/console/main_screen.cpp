@@ -105,8 +105,10 @@ void draw_live_values(Node& node) {
                  extreme_temperature(node, s.lowest_chill, s.lowest_chill_time));
     else
         put_text(screen, kExtremesRow, 40, std::string(15, ' '));
-    std::string peak = miles_per_hour(node) ? format_picture("### MPH", extremes.peak_wind)
-                                            : format_picture("### KPH", extremes.peak_wind / 10);
+    // The peak is shown as kept, in the unit of the live wind on row 14: a
+    // tenth of it would show a day's peak below the wind blowing now.
+    std::string peak =
+        format_picture(miles_per_hour(node) ? "### MPH" : "### KPH", extremes.peak_wind);
     put_text(screen, kExtremesRow, 61,
              extremes.peak_wind_direction + peak + " @ " + hours_minutes(extremes.peak_wind_time));
 

@@ -127,7 +127,7 @@ TEST_F(LiveValues, CelsiusAndKilometresPerHour) {
     e.high_time = "15:10:00";
     e.low_temperature = 50;
     e.low_time = "05:59:00";
-    e.peak_wind = 270;
+    e.peak_wind = 27;  // shown as kept, like the live wind
     e.peak_wind_direction = "WSW";
     e.peak_wind_time = "12:00:00";
     node.state.lowest_chill = 70;
