@@ -9,6 +9,7 @@
 #include "core/program_end.h"
 #include "core/start_up.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/terminal_guard.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
 
     zephyx::LinuxPlatform linux_platform;
     zephyx::Node node(linux_platform.platform());
+    // SIGTERM, SIGHUP and the like end the program with the terminal restored.
+    zephyx::install_terminal_guards([&node](int) {
+        zephyx::status_clock_enable(node, false);
+        zephyx::stop_screen_updates(node);
+    });
     try {
         zephyx::start_up(node, command_line);
         zephyx::main_loop(node);
