@@ -4,7 +4,6 @@
 #include "core/clock_text.h"
 #include "core/formats.h"
 #include "core/node.h"
-#include "logs/history.h"
 #include "packet/tnc_link.h"
 #include "station/update.h"
 
@@ -16,6 +15,13 @@ namespace {
 float record_rain_counter(const std::string& record) {
     const std::string field = record.size() > 11 ? record.substr(11, 4) : "";
     return static_cast<float>(parse_number("&H" + field));
+}
+
+// YTD.DAT: two numbers, the month's and the year's rain before today, in gauge counts.
+void read_rain_totals(Node& node) {
+    TextReader reader{node.platform.files.read_all("YTD.DAT")};
+    read_item(reader, node.state.rain.rain_month);
+    read_item(reader, node.state.rain.rain_year);
 }
 
 // Shows the connect count and the time of the last connect on the status line.
@@ -87,7 +93,7 @@ std::vector<std::string> weather_report_lines(Node& node, bool year_to_date_know
 
 void send_weather_report(Node& node) {
     const bool year_to_date_known = file_exists(node, "YTD.DAT") != 0;
-    if (year_to_date_known) read_year_to_date(node);
+    if (year_to_date_known) read_rain_totals(node);
 
     node.screen.set_print_area(1, 11);
 
