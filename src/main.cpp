@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
     } catch (const zephyx::Fault& fault) {
         leave_screen(node);
         std::string what = fault.what();
-        std::fprintf(stderr, "Zephyx stopped: fault %d%s%s\n", fault.number,
-                     what.empty() ? "" : ": ", what.c_str());
+        std::fprintf(stderr, "Zephyx stopped: fault %d (%s)%s%s\n", fault.number,
+                     zephyx::fault_text(fault.number).c_str(), what.empty() ? "" : ": ",
+                     what.c_str());
         return 2;
     }
     return 0;
