@@ -99,7 +99,7 @@ void serve_status(Node& node) {
         node,
         "Beacon is " + (s.beacon_on ? format_print(static_cast<std::int32_t>(5 * s.beacon_interval))
                                     : std::string("OFF")));
-    send_line(node, std::string("WAITING ") + (s.message_waiting ? "" : "NO ") + "Mail");
+    send_line(node, std::string(s.message_waiting ? "WAITING " : "NO ") + "Mail");
     send_line(node, std::string("WxLOG is ") + (s.beacon_log_on ? "ON" : "OFF"));
     send_line(node, std::string("UPDATES ARE ") + (s.updates_off ? "OFF" : "ON"));
     const FreeMemory memory = measure_free_memory();

@@ -125,7 +125,7 @@ TEST_F(CommandFixture, StatusSendsSevenLinesThenTheVersion) {
     const std::vector<std::string> lines = sent_lines(sent());
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "Beacon is  20 ");
-    EXPECT_EQ(lines[1], "WAITING NO Mail");
+    EXPECT_EQ(lines[1], "NO Mail");
     EXPECT_EQ(lines[2], "WxLOG is OFF");
     EXPECT_EQ(lines[3], "UPDATES ARE ON");
     std::smatch memory;
