@@ -183,6 +183,8 @@ void poll_station_link(Node& node) {
         }
     }
     if (fault != 0) throw Fault(fault);
+    // Until a whole record has given the length, nothing can be cut by it.
+    if (in.record_length == 0) return;
 
     while (link.waiting() > 0) {
         const int c = link.read_char();

@@ -242,6 +242,24 @@ TEST_F(StationTest, PollWithoutAStartUpRecordMeasuresTheStreamFirst) {
     EXPECT_EQ(s.rain.rain_at_last_update, 7);
 }
 
+TEST_F(StationTest, UnmeasuredStreamIsNeverCutIntoRecords) {
+    // The measuring finds an empty line: the line end after it is no record,
+    // and the stream waits for the next poll's measuring.
+    link().receive("0012\r\r\r");
+    poll_station_link(node);
+    const StationState& s = node.state;
+    EXPECT_EQ(s.station_input.record_length, 0);
+    EXPECT_EQ(s.station_input.current_record, "");
+    EXPECT_EQ(s.extremes.low_temperature, 100);  // no reading taken
+    EXPECT_EQ(s.extremes.high_temperature, -100);
+
+    link().receive("x*41C5D00000012\rx*41C5D00000013\r");
+    poll_station_link(node);
+    EXPECT_EQ(s.station_input.record_length, 15);
+    EXPECT_EQ(s.sample.rain_counter, 19);
+    EXPECT_EQ(s.extremes.low_temperature, 37);
+}
+
 TEST_F(StationTest, ReopenedLinkStartsWithNothingPending) {
     start_with("x*41C5D00000012");
     link().receive("x*41C5D0");
