@@ -76,14 +76,16 @@ bool update_due(Node& node) {
     return tick_due(node.state.tick_base, node.state.tick_length, clock_seconds(node));
 }
 
-// The full-view protocol around a view of its own.
+// The full-view protocol around a view of its own. A frame redrawn after the
+// view must come before the live values, which it would otherwise blank.
 template <typename View>
-void full_view(Node& node, View view) {
+void full_view(Node& node, View view, bool redraw_frame = false) {
     status_clock_enable(node, false);
     open_full_view(node);
     view();
     node.screen.set_print_area(15, 22);
     close_full_view(node);
+    if (redraw_frame) draw_main_frame(node);
     draw_live_values(node);
     status_clock_enable(node, node.state.clock_allowed != 0);
 }
@@ -244,8 +246,8 @@ void second_group(Node& node) {
     } else if (is_key(node, kAltV) || is_key(node, kAltM)) {
         bool ask = is_key(node, kAltV);
         s.connected = 0;
-        full_view(node, [&] { view_file(node, ask); });
-        draw_main_frame(node);
+        auto view = [&] { view_file(node, ask); };
+        full_view(node, view, true);
         s.pending_key.clear();
     } else if (is_key(node, kAltI)) {
         s.pending_key.clear();

@@ -137,6 +137,30 @@ TEST_F(LoopTest, DateChangeEndsAConnectionAndStartsTheDay) {
     EXPECT_EQ(s.tick_base, 2);
 }
 
+TEST_F(LoopTest, FileViewsKeepTheLiveValuesOnTheRedrawnFrame) {
+    struct Case {
+        const char* name;
+        int scan;
+    } cases[] = {{"ALT+V", 47}, {"ALT+M", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.connected = -1;
+        s.sample.direction_text = "NNW";
+        s.extremes.high_temperature = 58;
+        s.extremes.high_time = "14:02:33";
+        t.fake.keyboard.press_scan(c.scan);
+        run_pass(t.node);
+        EXPECT_EQ(s.connected, 0);
+        EXPECT_EQ(t.row(14).substr(10, 3), "NNW");
+        EXPECT_EQ(t.row(23).substr(1, 14),
+                  " 58 \xF8"
+                  "F @ 14:02");
+        EXPECT_EQ(t.node.screen.area_top(), 1);  // as the live values leave it
+        EXPECT_EQ(t.node.screen.area_bottom(), 24);
+        EXPECT_EQ(sent(), "");
+    }
+}
+
 TEST_F(LoopTest, MonitorModeDateChangeOnlyMovesTheDate) {
     s.monitor_mode = 1;
     s.sample.rain_counter = 57;
