@@ -90,6 +90,11 @@ void full_view(Node& node, View view, bool redraw_frame = false) {
     status_clock_enable(node, node.state.clock_allowed != 0);
 }
 
+// Characters `first`..`first + count - 1` (from 1) of a text; past its end, fewer or none.
+std::string text_part(const std::string& text, std::size_t first, std::size_t count) {
+    return first > text.size() ? std::string() : text.substr(first - 1, count);
+}
+
 // The redraw after a hot key that changes a status-line item.
 void redraw_after_toggle(Node& node) {
     node.saved_row = node.screen.cursor_row();
@@ -324,7 +329,7 @@ void check_date_change(Node& node) {
         new_day_rain_reset(node);
         close_data_log(node);
         s.log_open = 0;
-        if (date.substr(3, 2) == "01" && previous.substr(3, 2) != "01")
+        if (text_part(date, 4, 2) == "01" && text_part(previous, 4, 2) != "01")
             monthly_rollover(node, previous);
         run_update(node);
         open_data_log(node);

@@ -161,6 +161,16 @@ TEST_F(LoopTest, FileViewsKeepTheLiveValuesOnTheRedrawnFrame) {
     }
 }
 
+TEST_F(LoopTest, DateChangeCopesWithAShortLastDate) {
+    for (const char* last : {"", "7", "07-", "07-0"}) {
+        SCOPED_TRACE(std::string("'") + last + "'");
+        s.last_date = last;
+        t.fake.clock.set(2026, 8, 1, 0, 0, 2);
+        EXPECT_NO_THROW(run_pass(t.node));
+        EXPECT_EQ(s.last_date, "08-01-2026");
+    }
+}
+
 TEST_F(LoopTest, MonitorModeDateChangeOnlyMovesTheDate) {
     s.monitor_mode = 1;
     s.sample.rain_counter = 57;
