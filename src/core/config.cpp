@@ -6,7 +6,7 @@
 #include "core/fault.h"
 #include "core/formats.h"
 #include "core/node.h"
-#include "core/program_end.h"
+#include "core/start_up.h"
 #include "setup/setup.h"
 
 namespace zephyx {
@@ -80,7 +80,7 @@ void read_config(Node& node) {
     node.config = reading.config;
     if (!reading.valid) {
         for (const auto& line : config_failure_text(reading.config)) print_line(node, line);
-        throw ProgramEnd{1};
+        end_program(node, 1);
     }
 }
 
