@@ -417,8 +417,10 @@ std::string wait_key(Node& node) {
     for (;;) {
         std::string key = node.platform.keyboard.read_key();
         if (!key.empty()) return key;
-        if (!s.monitor_mode && (update_due(node) || station_waiting(node) > kStationGiveWay))
-            return "";
+        // A tick that cannot run while the updates are off must not close
+        // every screen at once.
+        bool tick_waits = !s.updates_off && update_due(node);
+        if (!s.monitor_mode && (tick_waits || station_waiting(node) > kStationGiveWay)) return "";
         if (tnc_waiting(node) > kTncGiveWay) return "";
         double wait = s.monitor_mode ? 1.0 : idle_wait_seconds(node);
         node.platform.waiter.wait(std::max(wait, 0.05));

@@ -205,6 +205,16 @@ TEST_F(LoopTest, WaitKeyGivesWayToTheUpdateAndFullBuffers) {
     EXPECT_EQ(wait_key(t.node), "q");
 }
 
+TEST_F(LoopTest, WaitKeyWaitsForAKeyWhileTheUpdatesAreOff) {
+    s.updates_off = -1;
+    at(10, 20, 0);  // the tick has been due for a quarter of an hour
+    int polls = 0;
+    t.fake.keyboard.on_empty = [&] {
+        if (++polls == 5) t.fake.keyboard.press("k");
+    };
+    EXPECT_EQ(wait_key(t.node), "k");
+}
+
 TEST_F(LoopTest, AnIdleLoopBlocksInsteadOfSpinning) {
     int reads = 0;
     t.fake.keyboard.on_empty = [&] {
