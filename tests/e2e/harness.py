@@ -136,6 +136,7 @@ class Rig:
         self.station_runs = 0
         self.node_pid = None
         self.tmux_running = False
+        self.tmux_socket = None
         self.keep = False
         os.makedirs(self.path("drive-a"))
         _rigs.append(self)
@@ -249,6 +250,7 @@ class Rig:
         if result.returncode != 0:
             raise AssertionError("tmux new-session: " + result.stderr.strip())
         self.tmux_running = True
+        self.tmux_socket = self._tmux("display-message", "-p", "#{socket_path}").strip()
         size = self._tmux("display-message", "-p", "-t", "node", "#{pane_width}x#{pane_height}")
         if size.strip() != "%dx%d" % (COLUMNS, ROWS):
             raise AssertionError("the pane is %s, not 80x25" % size.strip())
@@ -424,6 +426,9 @@ class Rig:
         if self.tmux_running:
             self._tmux("kill-server", check=False)
             self.tmux_running = False
+            # The server may leave its socket behind.
+            if self.tmux_socket and os.path.exists(self.tmux_socket):
+                os.unlink(self.tmux_socket)
         for process in (self.station, self.tnc):
             if process and process.poll() is None:
                 process.terminate()
