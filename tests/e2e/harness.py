@@ -278,11 +278,19 @@ class Rig:
         self._start_pane("sh " + shell_quote(self.path("run-node.sh")))
         self.node_pid = self._child_of_pane()
 
-    def start_shell(self):
-        """Runs an interactive shell with the prompt '$ ' and the binaries on its PATH."""
-        self.write_file("shellrc", "PS1='$ '\nPATH=%s:$PATH\n" % shell_quote(BIN))
+    def start_shell(self, variables=None):
+        """Runs an interactive shell with the prompt '$ ', the binaries on its PATH and the
+        `variables` (say, node_environment()) exported."""
+        exports = "".join("export %s=%s\n" % (k, shell_quote(v))
+                          for k, v in (variables or {}).items())
+        self.write_file("shellrc", "PS1='$ '\nPATH=%s:$PATH\n%s" % (shell_quote(BIN), exports))
         self._start_pane("bash --noprofile --rcfile %s -i" % shell_quote(self.path("shellrc")))
         self.wait_screen(lambda s: any(row.rstrip() == "$" for row in s), "the shell prompt")
+
+    def node_of_shell(self):
+        """The process of the node started at the shell's prompt (the shell's child)."""
+        self.node_pid = self._child_of_pane()
+        return self.node_pid
 
     def _child_of_pane(self):
         pane_pid = self._tmux("display-message", "-p", "-t", "node", "#{pane_pid}").strip()

@@ -3,6 +3,7 @@
 prints the failure text below the prompt, ends with a non-zero status and leaves the terminal
 as it found it."""
 import os
+import signal
 
 import harness
 from harness import Rig, Checks, expect, expect_equal
@@ -90,6 +91,35 @@ def main():
             checks.run("foundation_no_port_or_file_touched", no_files_but_the_config)
     finally:
         rig.close()
+
+    stopped = Rig("foundation-sigterm")
+    try:
+        def sigterm_restores_terminal():
+            stopped.write_config()
+            stopped.start_station("--scenario", "steady")
+            stopped.start_tnc()
+            stopped.start_shell(stopped.node_environment())
+            stopped.type_text("stty -g > before.stty; zephyx; echo status=$?")
+            stopped.send_keys("Enter")
+            stopped.wait_main_screen()
+            expect(stopped.node_of_shell(), "no node process under the shell")
+            os.kill(stopped.node_pid, signal.SIGTERM)
+
+            def status_shown(screen):
+                return [row for row in screen if row.startswith("status=")]
+            status = int(status_shown(stopped.wait_screen(status_shown, "the exit status"))[0]
+                         .split("=")[1])
+            expect(status != 0, "exit status 0 after SIGTERM")
+            stopped.type_text("stty -g >after.stty; cmp before.stty after.stty && echo same")
+            stopped.send_keys("Enter")
+            stopped.wait_screen(lambda s: any(row.rstrip() == "same" for row in s) or
+                                any("differ" in row for row in s), "the answer of cmp")
+            expect(any(row.rstrip() == "same" for row in stopped.screen()),
+                   "the terminal modes differ after SIGTERM")
+
+        checks.run("foundation_sigterm_restores_terminal", sigterm_restores_terminal)
+    finally:
+        stopped.close()
     checks.exit()
 
 
