@@ -3,6 +3,7 @@
 clock, the exit dialog's temperature-unit key, and the closing screen after save and exit."""
 import re
 
+import harness
 from harness import Rig, Checks, expect, expect_equal, place
 
 BAR = "\u2588"  # code page 437 character 219
@@ -104,6 +105,31 @@ def main():
             checks.run("console_save_and_exit_closing_screen", save_and_exit)
     finally:
         rig.close()
+
+    quick = Rig("console-quit")
+    try:
+        def quit_at_once():
+            quick.write_config()
+            quick.start_station("--scenario", "steady")
+            quick.start_tnc()
+            quick.start_node(start=START)
+            quick.wait_main_screen()
+            quick.alt("q")
+            quick.wait_text("EXIT to DOS?")
+            quick.type_text("x")
+            expect_equal(quick.exit_status(), 0, "exit status after ALT+Q, X")
+            # No closing screen: the last picture, dialog included, stays (moved up a line when
+            # the terminal makes room for the shell's next prompt).
+            screen = quick.screen()
+            dialog = [row for row in screen if "EXIT to DOS?" in row]
+            expect(dialog and dialog[0][33:45] == "EXIT to DOS?", "the dialog is gone: %s" %
+                   harness.screen_dump(screen))
+            expect(any("Press ALT+q to quit" in row for row in screen[23:]), "the frame is gone")
+            expect(not any("Zephyxstorm" in row for row in screen), "a closing screen")
+
+        checks.run("console_quit_at_once_x", quit_at_once)
+    finally:
+        quick.close()
     checks.exit()
 
 
