@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""CPU of the running node, as its own clock ticks (utime + stime) against wall time, which
+stays true on a loaded machine:
+  1. the station simulator sending a record a second, the TNC quiet (goal: at most 0.1 %);
+  2. the same station gone silent after its records (goal: at most 0.05 %);
+  3. monitor mode (/RCV), no station, a quiet TNC (goal: at most 0.05 %)."""
+
+import argparse
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import node_harness as h  # noqa: E402
+
+def wait_for_silence(pid, quiet_seconds, limit):
+    """Waits until the simulator `pid` has written nothing for `quiet_seconds`."""
+    last = h.written_bytes(pid)
+    since = time.monotonic()
+    deadline = since + limit
+    while time.monotonic() < deadline:
+        time.sleep(0.25)
+        now = h.written_bytes(pid)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= quiet_seconds:
+            return True
+    return False
+
+
+def measure(run, seconds, title):
+    labels = run.thread_labels()
+    machine = h.MachineLoad()
+    before = run.reading()
+    time.sleep(seconds)
+    after = run.reading()
+    figures = h.cpu_between(before, after, labels)
+    h.print_cpu(title, figures, machine.text())
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    h.add_common_options(parser)
+    parser.add_argument("--seconds", type=float, default=60, help="length of each measurement")
+    parser.add_argument("--settle", type=float, default=5, help="wait after start-up")
+    parser.add_argument("--no-rcv", action="store_true", help="skip the /RCV measurement")
+    parser.add_argument("--no-reference", action="store_true",
+                        help="skip the cost of a bare wake-up on this machine")
+    args = parser.parse_args()
+    summary = h.Summary(args.summary)
+    print(f"node CPU ({h.load_text()})", flush=True)
+
+    walk = int(args.settle + args.seconds + 15)
+    with h.NodeRun(args.bin, "cpu", station_args=["--scenario", f"walk:{walk},silence"],
+                   keep=args.keep) as run:
+        time.sleep(args.settle)
+        sent_before = h.written_bytes(run.station.pid)
+        records = measure(run, args.seconds, "station sending a record a second")
+        sent = h.written_bytes(run.station.pid) - sent_before
+        print(f"    station simulator wrote {sent} bytes ({sent / 16:.0f} records) meanwhile")
+        if not wait_for_silence(run.station.pid, 3, walk + 30):
+            raise RuntimeError("the station simulator did not fall silent")
+        silence = measure(run, args.seconds, "station silent, TNC quiet")
+        screen = run.screen()
+    summary.add("CPU, a station record a second", h.cpu_text(records), "<= 0.1 %",
+                records["percent_ticks"] <= 0.1)
+    summary.add("CPU, nothing arriving", h.cpu_text(silence), "<= 0.05 %",
+                silence["percent_ticks"] <= 0.05)
+    if "Error" in screen:
+        print("  the screen shows an error:\n" + screen)
+
+    if not args.no_rcv:
+        with h.NodeRun(args.bin, "cpu-rcv", node_args=["/RCV"], keep=args.keep) as run:
+            time.sleep(args.settle)
+            monitor = measure(run, args.seconds, "monitor mode (/RCV), TNC quiet")
+        summary.add("CPU, /RCV with a quiet TNC", h.cpu_text(monitor), "<= 0.05 %",
+                    monitor["percent_ticks"] <= 0.05)
+    if not args.no_reference:
+        # What a wake-up costs here, to read the runs/s above against.
+        machine = h.MachineLoad()
+        for hertz in (18.2, 1):
+            cost = h.wakeup_cost(args.bin, hertz, min(args.seconds, 20))
+            if cost is None:
+                print("  (no wakeup_probe built: no reference for the cost of a wake-up)")
+                break
+            print(f"  reference: a process waking {hertz} times a second uses {cost[0]:.3f} % "
+                  f"of a core, {cost[1]:.0f} us CPU a wake-up ({machine.text()})")
+    print(f"  at the end: {h.load_text()}")
+
+
+if __name__ == "__main__":
+    h.run_main(main)
