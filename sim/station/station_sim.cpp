@@ -47,7 +47,7 @@ bool drain_input(int fd) {
 
 int run(const StationOptions& options) {
     LineWatch line;
-    line.options = options.port;
+    line.options = options.line.port;
     try {
         open_line(line);
     } catch (const std::exception& failure) {
@@ -69,10 +69,10 @@ int run(const StationOptions& options) {
     StationValues values = options.start;
     ScenarioRun run;
     PacedOutput output;
-    output.char_time = character_time(options.port.baud);
+    output.char_time = character_time(options.line.port.baud);
     const auto interval = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(options.interval_seconds));
-    bool started = !options.wait_for_listener || !line.port.pseudo;
+    bool started = !options.line.wait_for_listener || !line.port.pseudo;
     Clock::time_point next_record = Clock::now();
     bool finishing = false;
     std::optional<Clock::time_point> linger_until;
@@ -96,7 +96,7 @@ int run(const StationOptions& options) {
             if (period.record) {
                 const std::string record = compose_station_record(*period.record, options.form);
                 if (line.present) paced_enqueue(output, record, now);
-                if (options.verbose) print_record(record, period.implausible, line.present);
+                if (options.line.verbose) print_record(record, period.implausible, line.present);
             }
             // Records keep their rhythm; after a stall the next one comes one interval on.
             next_record += interval;

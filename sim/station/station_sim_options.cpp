@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#include <getopt.h>
+#include <vector>
 
 #include "common/text_escape.h"
 
@@ -63,8 +62,7 @@ Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 )";
 
 enum OptionCode {
-    opt_no_wait = 1000,
-    opt_lead,
+    opt_lead = first_own_option,
     opt_lowercase,
     opt_direction,
     opt_wind,
@@ -77,12 +75,7 @@ enum OptionCode {
     opt_seed,
 };
 
-const option long_options[] = {
-    {"device", required_argument, nullptr, 'd'},
-    {"link", required_argument, nullptr, 'l'},
-    {"path-file", required_argument, nullptr, 'p'},
-    {"baud", required_argument, nullptr, 'b'},
-    {"no-wait", no_argument, nullptr, opt_no_wait},
+const std::vector<option> long_options = {
     {"kind", required_argument, nullptr, 'k'},
     {"lead", required_argument, nullptr, opt_lead},
     {"lowercase", no_argument, nullptr, opt_lowercase},
@@ -97,9 +90,6 @@ const option long_options[] = {
     {"rain-step", required_argument, nullptr, opt_rain_step},
     {"bad-every", required_argument, nullptr, opt_bad_every},
     {"seed", required_argument, nullptr, opt_seed},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0},
 };
 
 bool bad(const char* option, const char* value, const char* why) {
@@ -128,23 +118,6 @@ bool read_hex_field(const char* value, int& target) {
 
 bool read_option(int code, const char* value, StationOptions& options) {
     switch (code) {
-        case 'd':
-            options.port.device = value;
-            return true;
-        case 'l':
-            options.port.link_path = value;
-            return true;
-        case 'p':
-            options.port.path_file = value;
-            return true;
-        case 'b':
-            if (!read_whole("--baud", value, 1, 1000000, options.port.baud)) return false;
-            if (!speed_for_baud(options.port.baud))
-                return bad("--baud", value, "not a serial line speed");
-            return true;
-        case opt_no_wait:
-            options.wait_for_listener = false;
-            return true;
         case 'k': {
             const std::string kind = upper_case(value);
             if (kind == "STAR" || kind == "*") {
@@ -212,9 +185,6 @@ bool read_option(int code, const char* value, StationOptions& options) {
             options.seed_given = true;
             return true;
         }
-        case 'v':
-            options.verbose = true;
-            return true;
         default:
             return false;
     }
@@ -223,33 +193,14 @@ bool read_option(int code, const char* value, StationOptions& options) {
 }  // namespace
 
 OptionsResult read_station_options(int argc, char** argv, StationOptions& options) {
-    options.port.baud = 2400;
+    options.line.port.baud = 2400;
     options.start.direction_point = 12;
     options.start.wind_mph = 5;
     options.scenario.phases = {ScenarioPhase{PhaseKind::walk, 0}};
-    int code = 0;
-    while ((code = getopt_long(argc, argv, "d:l:p:b:k:i:s:vh", long_options, nullptr)) != -1) {
-        if (code == 'h') {
-            std::fputs(help_text, stdout);
-            return OptionsResult::help_shown;
-        }
-        if (code == '?' || !read_option(code, optarg, options)) {
-            std::fputs("Try 'zephyx-station-sim --help'.\n", stderr);
-            return OptionsResult::bad;
-        }
-    }
-    if (optind < argc) {
-        std::fprintf(stderr, "zephyx-station-sim: unexpected argument '%s'\n", argv[optind]);
-        return OptionsResult::bad;
-    }
-    if (!options.port.device.empty() &&
-        (!options.port.link_path.empty() || !options.port.path_file.empty())) {
-        std::fputs(
-            "zephyx-station-sim: --link and --path-file are for a pseudo-terminal, not --device\n",
-            stderr);
-        return OptionsResult::bad;
-    }
-    return OptionsResult::run;
+    const OwnOptions own = {
+        "zephyx-station-sim", help_text, "k:i:s:", long_options,
+        [&options](int code, const char* value) { return read_option(code, value, options); }};
+    return read_command_line(argc, argv, own, options.line);
 }
 
 }  // namespace zephyx::sim

@@ -59,7 +59,7 @@ bool load_script(const std::string& path, ScriptRunner& runner) {
 }
 
 void trace(const TncSim& sim, const char* direction, std::string_view bytes) {
-    if (sim.options.verbose && !bytes.empty()) {
+    if (sim.options.line.verbose && !bytes.empty()) {
         std::fprintf(stderr, "%s %s\n", direction, escape_visible(bytes).c_str());
     }
 }
@@ -123,8 +123,8 @@ bool take_input(TncSim& sim, SteadyTime now) {
 
 int serve(TncSim& sim) {
     sim.tnc.settings = sim.options.settings;
-    sim.output.char_time = character_time(sim.options.port.baud);
-    bool script_started = !sim.options.wait_for_listener || !sim.line.port.pseudo;
+    sim.output.char_time = character_time(sim.options.line.port.baud);
+    bool script_started = !sim.options.line.wait_for_listener || !sim.line.port.pseudo;
     bool finishing = false;
     std::optional<Clock::time_point> linger_until;
 
@@ -190,7 +190,7 @@ int serve(TncSim& sim) {
 int run(TncSim& sim) {
     if (!sim.options.script_path.empty() && !load_script(sim.options.script_path, sim.script))
         return 2;
-    sim.line.options = sim.options.port;
+    sim.line.options = sim.options.line.port;
     try {
         open_line(sim.line);
         if (!sim.options.control_path.empty())
@@ -230,11 +230,11 @@ int run(TncSim& sim) {
 int main(int argc, char** argv) {
     zephyx::sim::TncSim sim;
     switch (zephyx::sim::read_tnc_options(argc, argv, sim.options)) {
-        case zephyx::sim::TncOptionsResult::help_shown:
+        case zephyx::sim::OptionsResult::help_shown:
             return 0;
-        case zephyx::sim::TncOptionsResult::bad:
+        case zephyx::sim::OptionsResult::bad:
             return 2;
-        case zephyx::sim::TncOptionsResult::run:
+        case zephyx::sim::OptionsResult::run:
             break;
     }
     return zephyx::sim::run(sim);

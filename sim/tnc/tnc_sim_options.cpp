@@ -1,8 +1,7 @@
 #include "tnc/tnc_sim_options.h"
 
 #include <cstdio>
-
-#include <getopt.h>
+#include <vector>
 
 #include "common/text_escape.h"
 
@@ -72,20 +71,14 @@ Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 )";
 
 enum OptionCode {
-    opt_no_wait = 1000,
-    opt_crlf,
+    opt_crlf = first_own_option,
     opt_no_stamp,
     opt_unproto,
     opt_log_commands,
     opt_log_received,
 };
 
-const option long_options[] = {
-    {"device", required_argument, nullptr, 'd'},
-    {"link", required_argument, nullptr, 'l'},
-    {"path-file", required_argument, nullptr, 'p'},
-    {"baud", required_argument, nullptr, 'b'},
-    {"no-wait", no_argument, nullptr, opt_no_wait},
+const std::vector<option> long_options = {
     {"crlf", no_argument, nullptr, opt_crlf},
     {"no-stamp", no_argument, nullptr, opt_no_stamp},
     {"unproto", required_argument, nullptr, opt_unproto},
@@ -94,35 +87,10 @@ const option long_options[] = {
     {"log", required_argument, nullptr, 't'},
     {"log-commands", no_argument, nullptr, opt_log_commands},
     {"log-received", no_argument, nullptr, opt_log_received},
-    {"verbose", no_argument, nullptr, 'v'},
-    {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0},
 };
 
 bool read_option(int code, const char* value, TncOptions& options) {
     switch (code) {
-        case 'd':
-            options.port.device = value;
-            return true;
-        case 'l':
-            options.port.link_path = value;
-            return true;
-        case 'p':
-            options.port.path_file = value;
-            return true;
-        case 'b': {
-            const auto baud = parse_whole(value);
-            if (!baud || *baud < 1 || *baud > 1000000 || !speed_for_baud(static_cast<int>(*baud))) {
-                std::fprintf(stderr, "zephyx-tnc-sim: --baud '%s': not a serial line speed\n",
-                             value);
-                return false;
-            }
-            options.port.baud = static_cast<int>(*baud);
-            return true;
-        }
-        case opt_no_wait:
-            options.wait_for_listener = false;
-            return true;
         case opt_crlf:
             options.settings.crlf = true;
             return true;
@@ -151,9 +119,6 @@ bool read_option(int code, const char* value, TncOptions& options) {
         case opt_log_received:
             options.settings.log_received = true;
             return true;
-        case 'v':
-            options.verbose = true;
-            return true;
         default:
             return false;
     }
@@ -161,31 +126,12 @@ bool read_option(int code, const char* value, TncOptions& options) {
 
 }  // namespace
 
-TncOptionsResult read_tnc_options(int argc, char** argv, TncOptions& options) {
-    options.port.baud = 9600;
-    int code = 0;
-    while ((code = getopt_long(argc, argv, "d:l:p:b:s:c:t:vh", long_options, nullptr)) != -1) {
-        if (code == 'h') {
-            std::fputs(help_text, stdout);
-            return TncOptionsResult::help_shown;
-        }
-        if (code == '?' || !read_option(code, optarg, options)) {
-            std::fputs("Try 'zephyx-tnc-sim --help'.\n", stderr);
-            return TncOptionsResult::bad;
-        }
-    }
-    if (optind < argc) {
-        std::fprintf(stderr, "zephyx-tnc-sim: unexpected argument '%s'\n", argv[optind]);
-        return TncOptionsResult::bad;
-    }
-    if (!options.port.device.empty() &&
-        (!options.port.link_path.empty() || !options.port.path_file.empty())) {
-        std::fputs(
-            "zephyx-tnc-sim: --link and --path-file are for a pseudo-terminal, not --device\n",
-            stderr);
-        return TncOptionsResult::bad;
-    }
-    return TncOptionsResult::run;
+OptionsResult read_tnc_options(int argc, char** argv, TncOptions& options) {
+    options.line.port.baud = 9600;
+    const OwnOptions own = {
+        "zephyx-tnc-sim", help_text, "s:c:t:", long_options,
+        [&options](int code, const char* value) { return read_option(code, value, options); }};
+    return read_command_line(argc, argv, own, options.line);
 }
 
 }  // namespace zephyx::sim
