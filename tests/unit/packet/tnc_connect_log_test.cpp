@@ -39,10 +39,7 @@ struct ConnectsLogScreen : TncFixture {
     void answer_the_wait() {
         fake.keyboard.on_empty = [this] {
             if (!shown.empty()) return;
-            for (int r = 1; r <= 25; ++r) {
-                std::string text = node.screen.row_text(r);
-                shown.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
-            }
+            for (int r = 1; r <= 25; ++r) shown.push_back(row(r));
             fake.keyboard.press("x");
         };
     }

@@ -3,19 +3,16 @@
 
 #include <string>
 
-#include "core/node.h"
 #include "packet/tnc_link.h"
-#include "platform/fake/fake_platform.h"
+#include "test_node.h"
 
 namespace zephyx {
 
-// A node with its TNC link open on the fake COM1.
-struct TncFixture : ::testing::Test {
-    FakePlatform fake;
-    Node node{fake.platform};
+// A node with its TNC link open on the fake COM1; tables of cases make one per case.
+struct TncNode : TestNode {
     FakeSerialLink& link = fake.ports.link("COM1");
 
-    TncFixture() {
+    TncNode() {
         node.config.tnc_port = "COM1";
         node.config.tnc_baud = "9600";
         open_tnc_link(node);
@@ -27,5 +24,8 @@ struct TncFixture : ::testing::Test {
         for (std::size_t i = 0; i < text.size(); ++i) poll_tnc(node);
     }
 };
+
+// The same node as a test fixture.
+struct TncFixture : ::testing::Test, TncNode {};
 
 }  // namespace zephyx

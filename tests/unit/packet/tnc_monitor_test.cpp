@@ -7,26 +7,21 @@
 namespace zephyx {
 namespace {
 
-struct TncMonitor : TncFixture {
-    // Marks rows 13-25 so that any change to them shows.
-    void mark_lower_rows() {
-        for (int row = 13; row <= 25; ++row) node.screen.fill(row, 1, 80, '#', 0x70);
+// Marks rows 13-25 so that any change to them shows.
+void mark_lower_rows(Node& node) {
+    for (int row = 13; row <= 25; ++row) node.screen.fill(row, 1, 80, '#', 0x70);
+}
+void expect_lower_rows_untouched(const Node& node) {
+    for (int row = 13; row <= 25; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(node.screen.row_text(row), std::string(80, '#'));
     }
-    void expect_lower_rows_untouched() {
-        for (int row = 13; row <= 25; ++row) {
-            SCOPED_TRACE(row);
-            EXPECT_EQ(node.screen.row_text(row), std::string(80, '#'));
-        }
-    }
-    // The row as text with trailing blanks dropped.
-    std::string row(int r) const {
-        std::string text = node.screen.row_text(r);
-        return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
-};
+}
+
+using TncMonitor = TncFixture;
 
 TEST_F(TncMonitor, ControlBytesAndEscapeSequencesAreShownAsGlyphs) {
-    mark_lower_rows();
+    mark_lower_rows(node);
     // Erase-screen, cursor-to-row-25, bell, NUL, DEL and 255: none may act.
     const std::string received =
         std::string("A\x1B[2J\x1B[25;1H\x07\x0C\x09", 15) + std::string(1, '\0') + "\x7F\xFF" + "B";
@@ -36,7 +31,7 @@ TEST_F(TncMonitor, ControlBytesAndEscapeSequencesAreShownAsGlyphs) {
         std::string("A\x1B[2J\x1B[25;1H\x07\x0C\x09", 15) + std::string(1, '\0') + "\x7F\xFF" + "B";
     EXPECT_EQ(node.screen.row_text(1).substr(0, expected.size()), expected);
     for (int r = 2; r <= 12; ++r) EXPECT_EQ(row(r), "") << "row " << r;
-    expect_lower_rows_untouched();
+    expect_lower_rows_untouched(node);
     EXPECT_EQ(fake.sound.bells, 0);
     EXPECT_EQ(node.state.tnc.monitor_row, 1);
     EXPECT_EQ(node.state.tnc.monitor_column, static_cast<int>(expected.size()) + 1);
@@ -58,17 +53,10 @@ TEST_F(TncMonitor, LineEndsMoveTheMonitorCursor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fresh;
-        Node n{fresh.platform};
-        n.config.tnc_port = "COM1";
-        open_tnc_link(n);
-        fresh.ports.link("COM1").receive(c.text);
-        for (std::size_t i = 0; i < c.text.size(); ++i) poll_tnc(n);
-        for (std::size_t r = 0; r < c.rows.size(); ++r) {
-            std::string text = n.screen.row_text(static_cast<int>(r) + 1);
-            text = text.substr(0, text.find_last_not_of(' ') + 1);
-            EXPECT_EQ(text, c.rows[r]) << "row " << r + 1;
-        }
+        TncNode t;
+        t.feed(c.text);
+        for (std::size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(t.row(static_cast<int>(r) + 1), c.rows[r]) << "row " << r + 1;
     }
 }
 
@@ -90,14 +78,14 @@ TEST_F(TncMonitor, ColumnEightyIsNeverUsed) {
 }
 
 TEST_F(TncMonitor, OnlyTheMonitorAreaScrolls) {
-    mark_lower_rows();
+    mark_lower_rows(node);
     for (int i = 1; i <= 12; ++i) feed("R" + std::to_string(i) + "\r");
     feed("X");
 
     EXPECT_EQ(row(1), "R2");
     EXPECT_EQ(row(11), "R12");
     EXPECT_EQ(row(12), "X");
-    expect_lower_rows_untouched();
+    expect_lower_rows_untouched(node);
 }
 
 TEST_F(TncMonitor, CursorOutsideTheAreaIsBroughtBack) {
@@ -114,19 +102,15 @@ TEST_F(TncMonitor, CursorOutsideTheAreaIsBroughtBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fresh;
-        Node n{fresh.platform};
-        n.config.tnc_port = "COM1";
-        open_tnc_link(n);
-        for (int r = 13; r <= 25; ++r) n.screen.fill(r, 1, 80, '#', 0x70);
-        n.state.tnc.monitor_row = c.row;
-        n.state.tnc.monitor_column = c.column;
-        fresh.ports.link("COM1").receive("Q");
-        poll_tnc(n);
-        EXPECT_EQ(n.screen.char_at(c.shown_row, c.shown_column), 'Q');
-        EXPECT_EQ(n.state.tnc.monitor_row, c.shown_row);
-        EXPECT_EQ(n.state.tnc.monitor_column, c.shown_column + 1);
-        for (int r = 13; r <= 25; ++r) EXPECT_EQ(n.screen.row_text(r), std::string(80, '#'));
+        TncNode t;
+        mark_lower_rows(t.node);
+        t.node.state.tnc.monitor_row = c.row;
+        t.node.state.tnc.monitor_column = c.column;
+        t.feed("Q");
+        EXPECT_EQ(t.node.screen.char_at(c.shown_row, c.shown_column), 'Q');
+        EXPECT_EQ(t.node.state.tnc.monitor_row, c.shown_row);
+        EXPECT_EQ(t.node.state.tnc.monitor_column, c.shown_column + 1);
+        expect_lower_rows_untouched(t.node);
     }
 }
 

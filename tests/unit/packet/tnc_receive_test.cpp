@@ -52,17 +52,13 @@ TEST_F(TncReceive, EveryConnectLineCountsAndOnlyAStampMakesALogEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fresh;
-        Node n{fresh.platform};
-        n.config.tnc_port = "COM1";
-        open_tnc_link(n);
-        fresh.ports.link("COM1").receive(c.line);
-        for (std::size_t i = 0; i < c.line.size(); ++i) poll_tnc(n);
-        EXPECT_EQ(n.state.connected, 1);
-        EXPECT_EQ(n.state.idle_timer_on, 1);
-        EXPECT_EQ(n.state.accesses, 1);
-        EXPECT_EQ(n.state.connect_log.entries[0], c.entry);
-        EXPECT_EQ(n.state.tnc.current_line, "");
+        TncNode t;
+        t.feed(c.line);
+        EXPECT_EQ(t.node.state.connected, 1);
+        EXPECT_EQ(t.node.state.idle_timer_on, 1);
+        EXPECT_EQ(t.node.state.accesses, 1);
+        EXPECT_EQ(t.node.state.connect_log.entries[0], c.entry);
+        EXPECT_EQ(t.node.state.tnc.current_line, "");
     }
 }
 
@@ -102,14 +98,6 @@ TEST_F(TncReceive, DisconnectIsSeenBeforeTheLineEnds) {
     EXPECT_EQ(node.state.tnc.current_line, "CONNECTED");
 }
 
-TEST_F(TncReceive, DisconnectAfterAPendingPromptCounts) {
-    node.state.connected = 1;
-    node.state.idle_timer_on = 1;
-    feed("cmd:10:55:59  *** DISCONNECTED: W2JUP\r");
-    EXPECT_EQ(node.state.connected, 0);
-    EXPECT_EQ(node.state.idle_timer_on, 0);
-}
-
 TEST_F(TncReceive, DisconnectNoticeOnlyWhileTheWxNodeIsOff) {
     struct Case {
         const char* name;
@@ -123,29 +111,25 @@ TEST_F(TncReceive, DisconnectNoticeOnlyWhileTheWxNodeIsOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fresh;
-        Node n{fresh.platform};
-        n.config.tnc_port = "COM1";
-        open_tnc_link(n);
-        n.state.connected = 1;
-        n.state.wxnode_off = c.wxnode_off;
-        const double before = fresh.clock.steady;
-        const std::string text = "*** DISCONNECTED\r";
-        fresh.ports.link("COM1").receive(text);
-        for (std::size_t i = 0; i < text.size(); ++i) poll_tnc(n);
-        EXPECT_EQ(n.state.connected, 0);
-        ASSERT_EQ(fresh.sound.tones.size(), c.tones);
+        TncNode t;
+        t.node.state.connected = 1;
+        t.node.state.wxnode_off = c.wxnode_off;
+        const double before = t.fake.clock.steady;
+        t.feed("*** DISCONNECTED\r");
+        EXPECT_EQ(t.node.state.connected, 0);
+        const auto& tones = t.fake.sound.tones;
+        ASSERT_EQ(tones.size(), c.tones);
         if (c.tones) {
-            EXPECT_EQ(fresh.sound.tones[0].first, 1200);
-            EXPECT_NEAR(fresh.sound.tones[0].second, 2 * 1000 / 18.2, 2);
+            EXPECT_EQ(tones[0].first, 1200);
+            EXPECT_NEAR(tones[0].second, 2 * 1000 / 18.2, 2);
         }
-        EXPECT_NEAR(fresh.clock.steady - before, c.pause_seconds, 0.1);
+        EXPECT_NEAR(t.fake.clock.steady - before, c.pause_seconds, 0.1);
     }
 }
 
 // A monitored packet always carries ">" before its text, so a notice quoted
 // in one is neither a connect nor a disconnect.
-TEST_F(TncReceive, NoticeTextInsideAMonitoredPacketIsNotObeyed) {
+TEST_F(TncReceive, ConnectNoticeInsideAMonitoredPacketIsNotObeyed) {
     node.state.greeting = "Hello";
     feed("N0CALL>APRS,WIDE2-1:*** CONNECTED to W2JUP [06/15/97 10:20:30]\r");
     EXPECT_EQ(node.state.connected, 0);
@@ -153,12 +137,27 @@ TEST_F(TncReceive, NoticeTextInsideAMonitoredPacketIsNotObeyed) {
     EXPECT_EQ(node.state.accesses, 0);
     EXPECT_EQ(node.state.connect_log.entries[0], "");
     EXPECT_EQ(link.written, "");
+}
 
-    node.state.connected = 1;
-    node.state.idle_timer_on = 1;
-    feed("N0CALL>APRS:*** DISCONNECTED\r");
-    EXPECT_EQ(node.state.connected, 1);
-    EXPECT_EQ(node.state.idle_timer_on, 1);
+TEST_F(TncReceive, DisconnectNoticeCountsUnlessAMonitoredPacketQuotesIt) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::int16_t still_connected;  // connected and idle_timer_on afterwards
+    };
+    const std::vector<Case> cases = {
+        {"after a pending prompt", "cmd:10:55:59  *** DISCONNECTED: W2JUP\r", 0},
+        {"inside a monitored packet", "N0CALL>APRS:*** DISCONNECTED\r", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TncNode t;
+        t.node.state.connected = 1;
+        t.node.state.idle_timer_on = 1;
+        t.feed(c.line);
+        EXPECT_EQ(t.node.state.connected, c.still_connected);
+        EXPECT_EQ(t.node.state.idle_timer_on, c.still_connected);
+    }
 }
 
 TEST(TncNotice, MarkerCountsOnlyWithoutAnArrowBeforeIt) {
@@ -197,13 +196,9 @@ TEST_F(TncReceive, PromptAtTheStartOfALineIsDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fresh;
-        Node n{fresh.platform};
-        n.config.tnc_port = "COM1";
-        open_tnc_link(n);
-        fresh.ports.link("COM1").receive(c.text);
-        for (std::size_t i = 0; i < c.text.size(); ++i) poll_tnc(n);
-        EXPECT_EQ(n.state.tnc.current_line, c.line);
+        TncNode t;
+        t.feed(c.text);
+        EXPECT_EQ(t.node.state.tnc.current_line, c.line);
     }
 }
 
