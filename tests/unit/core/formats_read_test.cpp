@@ -7,21 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/fault.h"
+#include "fault_of.h"
 
 namespace zephyx {
 namespace {
-
-// Runs `action` and returns the fault number it raised, or 0 when it raised none.
-template <typename Action>
-int fault_number(Action action) {
-    try {
-        action();
-    } catch (const Fault& fault) {
-        return fault.number;
-    }
-    return 0;
-}
 
 // --- read_item ---
 
@@ -127,7 +116,7 @@ TEST(ReadItem, MixedRecordsAndFieldTypes) {
     // A 16-bit field rounds halves to even and refuses what does not fit.
     read_item(reader, key);
     EXPECT_EQ(key, 2);
-    EXPECT_EQ(fault_number([&] { read_item(reader, key); }), 6);
+    EXPECT_EQ(fault_of([&] { read_item(reader, key); }), 6);
     float single = 0;
     read_item(reader, single);
     EXPECT_EQ(single, 1.55f);
@@ -154,10 +143,10 @@ TEST(ReadItem, PastTheEndRaisesFault62) {
         EXPECT_TRUE(at_end_of_file(reader));
         double number = 0;
         std::string text;
-        EXPECT_EQ(fault_number([&] { read_item(reader); }), 62);
-        EXPECT_EQ(fault_number([&] { read_item(reader, number); }), 62);
-        EXPECT_EQ(fault_number([&] { read_item(reader, text); }), 62);
-        EXPECT_EQ(fault_number([&] { read_line(reader); }), 62);
+        EXPECT_EQ(fault_of([&] { read_item(reader); }), 62);
+        EXPECT_EQ(fault_of([&] { read_item(reader, number); }), 62);
+        EXPECT_EQ(fault_of([&] { read_item(reader, text); }), 62);
+        EXPECT_EQ(fault_of([&] { read_line(reader); }), 62);
     }
 }
 
@@ -221,7 +210,7 @@ TEST(ParseNumber, Hexadecimal) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parse_number(c.text), c.expected);
     }
-    EXPECT_EQ(fault_number([] { parse_number("&H123456789"); }), 6);
+    EXPECT_EQ(fault_of([] { parse_number("&H123456789"); }), 6);
 }
 
 TEST(ParseNumber, Decimal) {
@@ -277,9 +266,9 @@ TEST(ParseNumber, Decimal) {
 }
 
 TEST(ParseNumber, ValuesBeyondSinglePrecisionOverflow) {
-    EXPECT_EQ(fault_number([] { parse_number("1E39"); }), 6);
-    EXPECT_EQ(fault_number([] { parse_number("-1D308"); }), 6);
-    EXPECT_EQ(fault_number([] { parse_number("1E400"); }), 6);
+    EXPECT_EQ(fault_of([] { parse_number("1E39"); }), 6);
+    EXPECT_EQ(fault_of([] { parse_number("-1D308"); }), 6);
+    EXPECT_EQ(fault_of([] { parse_number("1E400"); }), 6);
 }
 
 // --- hex_text ---

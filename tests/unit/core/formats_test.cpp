@@ -7,21 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/fault.h"
+#include "fault_of.h"
 
 namespace zephyx {
 namespace {
-
-// Runs `action` and returns the fault number it raised, or 0 when it raised none.
-template <typename Action>
-int fault_number(Action action) {
-    try {
-        action();
-    } catch (const Fault& fault) {
-        return fault.number;
-    }
-    return 0;
-}
 
 // --- format_plain and format_print ---
 
@@ -97,10 +86,10 @@ TEST(FormatPlain, DoubleIsTakenAsSinglePrecision) {
 }
 
 TEST(FormatPlain, ValuesWithoutATextRaiseOverflow) {
-    EXPECT_EQ(fault_number([] { format_plain(std::numeric_limits<float>::infinity()); }), 6);
-    EXPECT_EQ(fault_number([] { format_plain(-std::numeric_limits<float>::infinity()); }), 6);
-    EXPECT_EQ(fault_number([] { format_plain(std::numeric_limits<float>::quiet_NaN()); }), 6);
-    EXPECT_EQ(fault_number([] { format_plain(1e39); }), 6);
+    EXPECT_EQ(fault_of([] { format_plain(std::numeric_limits<float>::infinity()); }), 6);
+    EXPECT_EQ(fault_of([] { format_plain(-std::numeric_limits<float>::infinity()); }), 6);
+    EXPECT_EQ(fault_of([] { format_plain(std::numeric_limits<float>::quiet_NaN()); }), 6);
+    EXPECT_EQ(fault_of([] { format_plain(1e39); }), 6);
 }
 
 TEST(FormatPrint, AddsOneTrailingBlank) {
@@ -277,10 +266,10 @@ TEST(FormatPicture, SignsZerosAndOverflow) {
 }
 
 TEST(FormatPicture, FaultsForMissingFieldAndNonFiniteValues) {
-    EXPECT_EQ(fault_number([] { format_picture("MPH", 5); }), 5);
-    EXPECT_EQ(fault_number([] { format_picture("", 5); }), 5);
-    EXPECT_EQ(fault_number([] { format_picture("###", std::nan("")); }), 6);
-    EXPECT_EQ(fault_number([] { format_picture("###", 1e39); }), 6);
+    EXPECT_EQ(fault_of([] { format_picture("MPH", 5); }), 5);
+    EXPECT_EQ(fault_of([] { format_picture("", 5); }), 5);
+    EXPECT_EQ(fault_of([] { format_picture("###", std::nan("")); }), 6);
+    EXPECT_EQ(fault_of([] { format_picture("###", 1e39); }), 6);
 }
 
 // --- round_whole and the checked fields ---
@@ -340,14 +329,14 @@ TEST(CheckedFields, ToInt16RoundsAndRefusesWhatDoesNotFit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         if (c.fails) {
-            EXPECT_EQ(fault_number([&] { to_int16(c.value); }), c.expected);
+            EXPECT_EQ(fault_of([&] { to_int16(c.value); }), c.expected);
         } else {
             EXPECT_EQ(to_int16(c.value), c.expected);
         }
     }
     EXPECT_EQ(to_int32(2147483647.0), 2147483647);
     EXPECT_EQ(to_int32(-86400.5), -86400);
-    EXPECT_EQ(fault_number([] { to_int32(2147483648.0); }), 6);
+    EXPECT_EQ(fault_of([] { to_int32(2147483648.0); }), 6);
 }
 
 TEST(CheckedFields, CountUpStopsAt32767) {

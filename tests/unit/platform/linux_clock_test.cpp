@@ -4,21 +4,12 @@
 
 #include <chrono>
 
-#include "core/fault.h"
+#include "fault_of.h"
 
 namespace zephyx {
 namespace {
 
 using std::chrono::system_clock;
-
-int fault_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Fault& fault) {
-        return fault.number;
-    }
-    return 0;
-}
 
 // Seconds from one program time to another on the same or the next day.
 double seconds_between(const LocalTime& a, const LocalTime& b) {

@@ -14,22 +14,13 @@
 #include <set>
 #include <sstream>
 
-#include "core/fault.h"
+#include "fault_of.h"
 #include "platform/linux/errno_fault.h"
 
 namespace zephyx {
 namespace {
 
 namespace fs = std::filesystem;
-
-int fault_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Fault& fault) {
-        return fault.number;
-    }
-    return 0;
-}
 
 // A fresh scratch folder per test, with a floppy folder for drive A:.
 class LinuxFileSystemTest : public testing::Test {

@@ -14,22 +14,13 @@
 #include <map>
 #include <thread>
 
-#include "core/fault.h"
+#include "fault_of.h"
 
 namespace zephyx {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-int fault_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Fault& fault) {
-        return fault.number;
-    }
-    return 0;
-}
 
 // Polls a condition for at most three seconds.
 bool eventually(const std::function<bool()>& condition) {

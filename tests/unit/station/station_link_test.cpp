@@ -1,7 +1,6 @@
-#include <functional>
 #include <string>
 
-#include "core/fault.h"
+#include "fault_of.h"
 #include "station/station_fixture.h"
 #include "station/update.h"
 
@@ -9,15 +8,6 @@ namespace zephyx {
 namespace {
 
 constexpr double kHashDivisor = static_cast<double>(1.55f);
-
-int fault_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Fault& f) {
-        return f.number;
-    }
-    return 0;
-}
 
 std::string waiting_text(FakeSerialLink& link) {
     return std::string(link.input.begin(), link.input.end());
