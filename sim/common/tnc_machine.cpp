@@ -82,6 +82,16 @@ bool read_switch(const std::string& argument, bool& value) {
     return true;
 }
 
+// Shows a switch ("MONITOR ON") when the command has no argument, else sets it.
+void show_or_set_switch(TncMachine& tnc, const std::string& name, const std::string& argument,
+                        bool& value) {
+    if (argument.empty()) {
+        notice_line(tnc, name + " " + on_off(value));
+    } else if (!read_switch(argument, value)) {
+        notice_line(tnc, "?bad parameter");
+    }
+}
+
 void connect_notice(TncMachine& tnc, std::string_view call, std::string_view rest,
                     std::time_t now) {
     std::string text = "*** CONNECTED to " + std::string(call);
@@ -140,18 +150,10 @@ void run_command(TncMachine& tnc, std::string_view line, std::time_t now) {
             }
             break;
         case TncCommand::constamp:
-            if (argument.empty()) {
-                notice_line(tnc, "CONSTAMP " + on_off(tnc.settings.stamp));
-            } else if (!read_switch(argument, tnc.settings.stamp)) {
-                notice_line(tnc, "?bad parameter");
-            }
+            show_or_set_switch(tnc, "CONSTAMP", argument, tnc.settings.stamp);
             break;
         case TncCommand::monitor:
-            if (argument.empty()) {
-                notice_line(tnc, "MONITOR " + on_off(tnc.settings.monitor));
-            } else if (!read_switch(argument, tnc.settings.monitor)) {
-                notice_line(tnc, "?bad parameter");
-            }
+            show_or_set_switch(tnc, "MONITOR", argument, tnc.settings.monitor);
             break;
         case TncCommand::unproto:
             if (argument.empty()) {

@@ -76,6 +76,9 @@ TEST(SimTncMachine, CommandWordsAndAbbreviations) {
         {"UNPROTO\r", TncMode::command, "\rUNPROTO CQ\rcmd:"},
         {"CONSTAMP\r", TncMode::command, "\rCONSTAMP ON\rcmd:"},
         {"CONSTAMP maybe\r", TncMode::command, "\r?bad parameter\rcmd:"},
+        {"MONITOR\r", TncMode::command, "\rMONITOR ON\rcmd:"},
+        {"MON OFF\rMONITOR\r", TncMode::command, "\rcmd:\rMONITOR OFF\rcmd:"},
+        {"MONITOR maybe\r", TncMode::command, "\r?bad parameter\rcmd:"},
         {"DA 991332000000\r", TncMode::command, "\r?bad date or time\rcmd:"},
         // A line feed after the CR is no second line; a lone line feed ends a line too.
         {"K\r\n", TncMode::converse, "\r"},
