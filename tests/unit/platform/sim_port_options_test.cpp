@@ -16,6 +16,8 @@ struct Reading {
     OptionsResult result;
     LineOptions line;
     std::vector<std::string> taken;
+    std::string shown;     // what went to standard output
+    std::string messages;  // what went to standard error
 };
 
 Reading read(std::vector<std::string> words, bool own_ok = true) {
@@ -36,14 +38,19 @@ Reading read(std::vector<std::string> words, bool own_ok = true) {
             return own_ok;
         }};
     optind = 0;  // getopt starts afresh for each command line
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     reading.result =
         read_command_line(static_cast<int>(words.size()), argv.data(), own, reading.line);
+    reading.messages = testing::internal::GetCapturedStderr();
+    reading.shown = testing::internal::GetCapturedStdout();
     return reading;
 }
 
 TEST(SimPortOptions, SharedOptionsSetTheLine) {
     const Reading plain = read({});
     EXPECT_EQ(plain.result, OptionsResult::run);
+    EXPECT_EQ(plain.messages, "");
     EXPECT_EQ(plain.line.port.baud, 2400);  // the program's default stays
     EXPECT_TRUE(plain.line.wait_for_listener);
     EXPECT_FALSE(plain.line.verbose);
@@ -74,6 +81,7 @@ TEST(SimPortOptions, OtherOptionsGoToTheProgram) {
 TEST(SimPortOptions, HelpIsShownAndEndsTheReading) {
     const Reading reading = read({"-h", "-x", "1"});
     EXPECT_EQ(reading.result, OptionsResult::help_shown);
+    EXPECT_EQ(reading.shown, "help\n");
     EXPECT_TRUE(reading.taken.empty());
     EXPECT_EQ(read({"--help"}).result, OptionsResult::help_shown);
 }
@@ -82,21 +90,30 @@ TEST(SimPortOptions, WrongCommandLinesAreRefused) {
     struct Case {
         const char* name;
         std::vector<std::string> words;
+        std::string message;  // a line of what the program says
     };
+    const std::string pseudo_only =
+        "sim: --link and --path-file are for a pseudo-terminal, not --device\n";
     const std::vector<Case> cases = {
-        {"speed no serial line runs", {"-b", "1234"}},
-        {"speed zero", {"--baud", "0"}},
-        {"speed not a number", {"--baud", "fast"}},
-        {"speed beyond an int", {"--baud", "99999999999"}},
-        {"link beside a device", {"-d", "/dev/ttyS1", "-l", "/tmp/a"}},
-        {"path file beside a device", {"-p", "/tmp/b", "--device", "/dev/ttyS1"}},
-        {"argument without an option", {"-v", "stray"}},
-        {"unknown option", {"--bogus"}},
-        {"missing value", {"-d"}},
+        {"speed no serial line runs",
+         {"-b", "1234"},
+         "sim: --baud '1234': not a serial line speed\n"},
+        {"speed zero", {"--baud", "0"}, "sim: --baud '0': not a serial line speed\n"},
+        {"speed not a number", {"--baud", "fast"}, "sim: --baud 'fast': not a serial line speed\n"},
+        {"speed beyond an int",
+         {"--baud", "99999999999"},
+         "sim: --baud '99999999999': not a serial line speed\n"},
+        {"link beside a device", {"-d", "/dev/ttyS1", "-l", "/tmp/a"}, pseudo_only},
+        {"path file beside a device", {"-p", "/tmp/b", "--device", "/dev/ttyS1"}, pseudo_only},
+        {"argument without an option", {"-v", "stray"}, "sim: unexpected argument 'stray'\n"},
+        {"unknown option", {"--bogus"}, "Try 'sim --help'.\n"},
+        {"missing value", {"-d"}, "Try 'sim --help'.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(read(c.words).result, OptionsResult::bad);
+        const Reading reading = read(c.words);
+        EXPECT_EQ(reading.result, OptionsResult::bad);
+        EXPECT_NE(reading.messages.find(c.message), std::string::npos) << reading.messages;
     }
 
     // An own option the program refuses.
