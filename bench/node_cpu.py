@@ -7,6 +7,7 @@ stays true on a loaded machine:
 
 import argparse
 import os
+import statistics
 import sys
 import time
 
@@ -29,14 +30,21 @@ def wait_for_silence(pid, quiet_seconds, limit):
     return False
 
 
-def measure(run, seconds, title):
+def measure(run, seconds, title, windows=6):
+    """The node's CPU over `seconds`, with the spread of its shares over `windows` equal parts:
+    a virtual machine's host can charge its own pauses to whichever thread was running."""
     labels = run.thread_labels()
     machine = h.MachineLoad()
-    before = run.reading()
-    time.sleep(seconds)
-    after = run.reading()
-    figures = h.cpu_between(before, after, labels)
+    readings = [run.reading()]
+    for _ in range(windows):
+        time.sleep(seconds / windows)
+        readings.append(run.reading())
+    figures = h.cpu_between(readings[0], readings[-1], labels)
     h.print_cpu(title, figures, machine.text())
+    parts = sorted(h.cpu_between(a, b, labels)["percent_run"]
+                   for a, b in zip(readings, readings[1:]))
+    print(f"    in {windows} parts of {seconds / windows:.0f} s: run time min {parts[0]:.3f} %, "
+          f"median {statistics.median(parts):.3f} %, max {parts[-1]:.3f} %")
     return figures
 
 
@@ -88,6 +96,8 @@ def main():
                 break
             print(f"  reference: a process waking {hertz} times a second uses {cost[0]:.3f} % "
                   f"of a core, {cost[1]:.0f} us CPU a wake-up ({machine.text()})")
+            summary.add(f"  reference: {hertz} bare wake-ups/s", f"{cost[0]:.3f} % "
+                        f"({cost[1]:.0f} us a wake-up)", show=False)
     print(f"  at the end: {h.load_text()}")
 
 

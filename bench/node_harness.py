@@ -52,22 +52,25 @@ class Summary:
 
 
 def cpu_times():
-    """(busy, total) clock ticks of all cores from /proc/stat."""
+    """(busy, steal, total) clock ticks of all cores from /proc/stat."""
     fields = [int(v) for v in read_file("/proc/stat").split("\n", 1)[0].split()[1:]]
     idle = fields[3] + (fields[4] if len(fields) > 4 else 0)
-    return sum(fields) - idle, sum(fields)
+    steal = fields[7] if len(fields) > 7 else 0
+    return sum(fields) - idle, steal, sum(fields)
 
 
 class MachineLoad:
-    """How busy all cores were since it was made: other programs share the machine."""
+    """How busy all cores were since it was made: other programs share the machine, and on a
+    virtual machine the host takes time too (steal)."""
 
     def __init__(self):
         self.start = cpu_times()
 
     def text(self):
-        busy, total = cpu_times()
-        share = 100.0 * (busy - self.start[0]) / max(1, total - self.start[1])
-        return f"machine {share:.0f} % busy on {os.cpu_count()} cores"
+        busy, steal, total = cpu_times()
+        span = max(1, total - self.start[2])
+        return (f"machine {100.0 * (busy - self.start[0]) / span:.0f} % busy on "
+                f"{os.cpu_count()} cores, {100.0 * (steal - self.start[1]) / span:.1f} % steal")
 
 
 def load_text():
@@ -188,9 +191,11 @@ def cpu_between(before, after, labels):
 
 
 def cpu_text(figures):
-    """A CPU figure for the table: the ticks' share, with the scheduler's finer run time."""
+    """A CPU figure for the table: the ticks' share, the scheduler's finer run time, and the
+    wake-ups a second, which do not depend on the machine."""
     return (f"{figures['percent_ticks']:.3f} % ({figures['ticks']} ticks / "
-            f"{figures['wall']:.0f} s; run time {figures['percent_run']:.3f} %)")
+            f"{figures['wall']:.0f} s; run time {figures['percent_run']:.3f} %; "
+            f"{figures['runs_per_second']:.1f} wake-ups/s)")
 
 
 def print_cpu(title, figures, machine=""):
