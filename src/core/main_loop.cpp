@@ -57,6 +57,9 @@ enum Scan : int {
 };
 
 constexpr int kIdleSeconds = 600;
+constexpr double kDaySeconds = 86400;
+constexpr double kLongestIdleWait = 60;  // seconds
+constexpr double kDueMargin = 0.01;      // wake just after, not just before, a due time
 constexpr std::size_t kTncGiveWay = 4000;
 constexpr std::size_t kStationGiveWay = 7190;
 
@@ -383,15 +386,16 @@ void run_pass(Node& node) {
 
 namespace {
 
-// How long an idle loop may sleep: until the update tick, at most a second
-// (the idle time-out and the date change are checked once a second).
+// How long an idle loop may sleep: until the next thing due (the update tick,
+// the idle time-out, midnight), at most a minute in case the host's clock jumps.
 double idle_wait_seconds(Node& node) {
-    double wait = 1.0;
-    if (!node.state.monitor_mode && !node.state.updates_off) {
-        double to_tick = node.state.tick_base + node.state.tick_length - clock_seconds(node);
-        wait = std::clamp(to_tick, 0.0, wait);
-    }
-    return wait;
+    const StationState& s = node.state;
+    const double now = clock_seconds(node);
+    double wait = std::min(kLongestIdleWait, kDaySeconds - now + kDueMargin);
+    if (!s.monitor_mode && !s.updates_off)
+        wait = std::min(wait, s.tick_base + s.tick_length - now + kDueMargin);
+    if (s.idle_timer_on == 1) wait = std::min(wait, s.idle_since + kIdleSeconds - now + kDueMargin);
+    return std::max(wait, 0.0);
 }
 
 }  // namespace
@@ -422,8 +426,7 @@ std::string wait_key(Node& node) {
         bool tick_waits = !s.updates_off && update_due(node);
         if (!s.monitor_mode && (tick_waits || station_waiting(node) > kStationGiveWay)) return "";
         if (tnc_waiting(node) > kTncGiveWay) return "";
-        double wait = s.monitor_mode ? 1.0 : idle_wait_seconds(node);
-        node.platform.waiter.wait(std::max(wait, 0.05));
+        node.platform.waiter.wait(std::max(idle_wait_seconds(node), 0.05));
     }
 }
 

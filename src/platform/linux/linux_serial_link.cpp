@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "core/fault.h"
 #include "platform/linux/errno_fault.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxPendingFaults = 16;           // older ones are enough to tell the story
 constexpr auto kWriteStall = std::chrono::seconds(10);  // no byte taken this long: time-out
+constexpr int kGatherMilliseconds = 30;  // a pause this long ends the gathering of a line
 
 speed_t speed_code(int baud) {
     struct Speed {
@@ -192,6 +194,19 @@ bool LinuxSerialLink::stop_requested(int timeout_ms) {
     return ::poll(&stop, 1, timeout_ms) > 0;
 }
 
+bool LinuxSerialLink::gather(int fd, char* chunk, std::size_t size, ssize_t last) {
+    // A device sends a line a character at a time: waking the main loop for
+    // each one costs more than the line itself. The rest of a line is gathered
+    // for a moment; a line end is handed on at once.
+    while (std::memchr(chunk, '\r', static_cast<std::size_t>(last)) == nullptr) {
+        if (stop_requested(kGatherMilliseconds)) return true;
+        last = ::read(fd, chunk, size);
+        if (last <= 0) return false;  // a pause, or a fault the next poll reports
+        store(chunk, static_cast<std::size_t>(last));
+    }
+    return false;
+}
+
 void LinuxSerialLink::receive() {
     char chunk[4096];
     for (;;) {
@@ -223,6 +238,7 @@ void LinuxSerialLink::receive() {
         if (n > 0) {
             loss_reported_ = false;
             store(chunk, static_cast<std::size_t>(n));
+            if (gather(fd, chunk, sizeof chunk, n)) return;
             waiter_.wake();
             continue;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/types.h>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -51,6 +52,9 @@ class LinuxSerialLink : public SerialLink {
     void record(int fault);                          // a fault for take_fault
     void lose_device();                              // closes it after a hang-up
     bool stop_requested(int timeout_ms);             // waits for close() at most that long
+    // Reads on until a line end or a pause before the main loop is woken;
+    // true when close() came meanwhile.
+    bool gather(int fd, char* chunk, std::size_t size, ssize_t last);
 
     std::string device_;
     unsigned speed_;  // termios speed code

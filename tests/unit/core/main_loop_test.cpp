@@ -215,15 +215,49 @@ TEST_F(LoopTest, WaitKeyWaitsForAKeyWhileTheUpdatesAreOff) {
     EXPECT_EQ(wait_key(t.node), "k");
 }
 
+TEST_F(LoopTest, AnIdleLoopSleepsUntilTheNextDueTime) {
+    struct Case {
+        const char* name;
+        int hour, minute, second;
+        bool connected, updates_off;
+        double expected;  // seconds, give or take the margin
+    } cases[] = {
+        {"update tick", 10, 4, 30, false, false, 30},
+        {"idle time-out first", 10, 4, 30, true, false, 1},  // connected at 9:54:31
+        {"a minute at most", 10, 3, 0, false, true, 60},
+        {"midnight", 23, 59, 50, false, true, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNode n;
+        n.fake.clock.set(2026, 6, 15, c.hour, c.minute, c.second);
+        n.node.state.last_date = "06-15-2026";
+        n.node.state.tick_base = 36000;
+        n.node.state.tick_length = 300;
+        n.node.state.updates_off = c.updates_off ? -1 : 0;
+        if (c.connected) {
+            n.node.state.idle_timer_on = 1;
+            n.node.state.idle_since = 9 * 3600 + 54 * 60 + 31;
+        }
+        int reads = 0;
+        n.fake.keyboard.on_empty = [&] {
+            if (++reads > 1) throw ProgramEnd{0};
+        };
+        EXPECT_THROW(main_loop(n.node), ProgramEnd);
+        ASSERT_EQ(n.fake.waiter.waits, 1);
+        EXPECT_NEAR(n.fake.waiter.waited, c.expected, 0.02);
+    }
+}
+
 TEST_F(LoopTest, AnIdleLoopBlocksInsteadOfSpinning) {
     int reads = 0;
     t.fake.keyboard.on_empty = [&] {
         if (++reads > 50) throw ProgramEnd{0};
     };
     EXPECT_THROW(main_loop(t.node), ProgramEnd);
-    // Every pass that found nothing waited, and no wait is longer than a second.
+    // Every pass that found nothing waited, and no wait is longer than a minute.
     EXPECT_GE(t.fake.waiter.waits, 49);
-    EXPECT_LE(t.fake.waiter.waited, 51.0);
+    EXPECT_LE(t.fake.waiter.waited, 51 * 60.0);
 }
 
 }  // namespace
