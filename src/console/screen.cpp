@@ -20,6 +20,30 @@ Screen::Screen() {
     }
 }
 
+void Screen::changed_locked() {
+    ++version_;
+    if (!reported_) {
+        reported_ = true;
+        report_due_ = true;
+    }
+}
+
+void Screen::report(std::unique_lock<std::mutex>& lock) {
+    if (!report_due_) return;
+    report_due_ = false;
+    // Called unlocked: the listener may take locks of its own while another
+    // thread holds them and waits for this screen.
+    std::function<void()> listener = listener_;
+    lock.unlock();
+    if (listener) listener();
+}
+
+void Screen::set_change_listener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+    reported_ = false;
+}
+
 std::size_t Screen::index(int row, int column) const {
     return static_cast<std::size_t>(((clamp_row(row) - 1) * columns + clamp_column(column) - 1) *
                                     2);
@@ -75,7 +99,7 @@ void Screen::put_locked(int row, int column, std::uint8_t character, std::uint8_
     std::size_t i = index(row, column);
     cells_[i] = character;
     cells_[i + 1] = attribute;
-    ++version_;
+    changed_locked();
 }
 
 void Screen::new_line_locked() {
@@ -104,27 +128,31 @@ void Screen::print_locked(std::string_view text) {
 }
 
 void Screen::print(std::string_view text) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     print_locked(text);
+    report(lock);
 }
 
 void Screen::print_line(std::string_view text) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     print_locked(text);
     new_line_locked();
+    report(lock);
 }
 
 void Screen::new_line() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     new_line_locked();
+    report(lock);
 }
 
 void Screen::clear_area() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (int r = top_; r <= bottom_; ++r)
         for (int c = 1; c <= columns; ++c) put_locked(r, c, ' ', attribute_);
     row_ = top_;
     column_ = 1;
+    report(lock);
 }
 
 std::uint8_t Screen::char_at(int row, int column) const {
@@ -139,26 +167,29 @@ std::uint8_t Screen::attribute_at(int row, int column) const {
 
 void Screen::put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
     if (row < 1 || row > rows || column < 1 || column > columns) return;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     put_locked(row, column, character, attribute);
+    report(lock);
 }
 
 void Screen::write_text(int row, int column, std::string_view text, std::uint8_t attribute) {
     if (row < 1 || row > rows) return;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     int c = column;
     for (unsigned char ch : text) {
         if (c > columns) break;
         if (c >= 1) put_locked(row, c, ch, attribute);
         ++c;
     }
+    report(lock);
 }
 
 void Screen::fill(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) {
     if (row < 1 || row > rows) return;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     for (int c = column; c < column + count && c <= columns; ++c)
         if (c >= 1) put_locked(row, c, character, attribute);
+    report(lock);
 }
 
 std::string Screen::row_text(int row) const {
@@ -174,9 +205,10 @@ void Screen::save(ScreenImage& image) const {
 }
 
 void Screen::restore(const ScreenImage& image) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     cells_ = image;
-    ++version_;
+    changed_locked();
+    report(lock);
 }
 
 void Screen::scroll_up_locked(int left, int top, int right, int bottom, int lines,
@@ -202,13 +234,14 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
             }
         }
     }
-    ++version_;
+    changed_locked();
 }
 
 void Screen::scroll_up(int left, int top, int right, int bottom, int lines,
                        std::uint8_t attribute) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     scroll_up_locked(left, top, right, bottom, lines, attribute);
+    report(lock);
 }
 
 void Screen::snapshot(CellBuffer& cells, int& row, int& column, std::uint64_t& version) const {
@@ -217,6 +250,7 @@ void Screen::snapshot(CellBuffer& cells, int& row, int& column, std::uint64_t& v
     row = row_;
     column = column_;
     version = version_;
+    reported_ = false;
 }
 
 std::uint64_t Screen::version() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -62,9 +63,16 @@ class Screen {
     // A snapshot for the terminal: cells, cursor, and a change counter.
     void snapshot(CellBuffer& cells, int& row, int& column, std::uint64_t& version) const;
     std::uint64_t version() const;
+    // Calls `listener` at the first change after each snapshot (and after this
+    // call), outside the screen's lock, from the thread that made the change.
+    void set_change_listener(std::function<void()> listener);
 
   private:
     std::size_t index(int row, int column) const;
+    // Counts a change; the first since the last snapshot is to be reported.
+    void changed_locked();
+    // Calls the listener, unlocked, when a change of this call is to be reported.
+    void report(std::unique_lock<std::mutex>& lock);
     void put_locked(int row, int column, std::uint8_t character, std::uint8_t attribute);
     void new_line_locked();
     void print_locked(std::string_view text);
@@ -79,6 +87,9 @@ class Screen {
     int bottom_ = 25;
     std::uint8_t attribute_ = 0x07;
     std::uint64_t version_ = 0;
+    std::function<void()> listener_;
+    mutable bool reported_ = false;  // a change since the last snapshot was reported
+    bool report_due_ = false;
 };
 
 }  // namespace zephyx
