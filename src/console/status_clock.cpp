@@ -2,12 +2,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "core/node.h"
 
 namespace zephyx {
 
 namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// How long after the turn of the second the clock refreshes (ms): late enough
+// that the program's clock has surely turned when the thread wakes.
+constexpr int kAfterTurnMs = 5;
+
+// True on the thread inside screen_update_tick: what it changes on the screen
+// it pushes itself, so that change needs no poke.
+thread_local bool in_screen_update = false;
+
+// The seconds from `now` until the clock's text changes, plus a margin.
+double seconds_to_next_turn(const LocalTime& now, bool show_seconds) {
+    int ms = 1000 - std::clamp(now.millisecond, 0, 999);
+    if (!show_seconds) ms += (59 - std::clamp(now.second, 0, 59)) * 1000;
+    return (ms + kAfterTurnMs) / 1000.0;
+}
 
 // Writes the clock's text into its cells, but only where they differ, so an
 // unchanged clock does not make the screen count as changed.
@@ -63,19 +80,23 @@ void status_clock_setup(Node& node, bool use_24_hour, bool show_seconds, int int
 
 void status_clock_enable(Node& node, bool on) {
     StatusClock& clock = node.status_clock;
-    std::lock_guard lock(clock.mutex);
-    if (on == clock.on) return;
-    if (on) {
+    {
+        std::lock_guard lock(clock.mutex);
+        if (on == clock.on) return;
+        if (!on) {
+            clock.on = false;
+            // The blanked cells change the screen, which wakes the screen thread.
+            node.screen.fill(clock.screen_row, clock.screen_column, clock.length, ' ',
+                             clock.attribute);
+            return;
+        }
         clock.length = status_clock_length(clock.use_24_hour, clock.show_seconds);
         clock.screen_row = clock.row;
         clock.screen_column = clock.column == 0 ? Screen::columns - clock.length : clock.column;
         clock.text.clear();
-        clock.countdown = 1;  // the first refresh at the next tick
         clock.on = true;
-    } else {
-        clock.on = false;
-        node.screen.fill(clock.screen_row, clock.screen_column, clock.length, ' ', clock.attribute);
     }
+    node.platform.ticker.poke();  // the first refresh comes soon
 }
 
 bool status_clock_on(Node& node) {
@@ -83,23 +104,26 @@ bool status_clock_on(Node& node) {
     return node.status_clock.on;
 }
 
-void status_clock_tick(Node& node) {
+double status_clock_tick(Node& node) {
     StatusClock& clock = node.status_clock;
     std::lock_guard lock(clock.mutex);
-    if (!clock.on) return;
-    if (--clock.countdown > 0) return;
-    clock.countdown = clock.interval_ticks;
-    clock.text =
-        status_clock_text(node.platform.clock.now(), clock.use_24_hour, clock.show_seconds);
+    if (!clock.on) return kNever;
+    LocalTime now = node.platform.clock.now();
+    clock.text = status_clock_text(now, clock.use_24_hour, clock.show_seconds);
     write_clock_cells(node.screen, clock);
+    return seconds_to_next_turn(now, clock.show_seconds);
 }
 
-void screen_update_tick(Node& node) {
-    status_clock_tick(node);
+double screen_update_tick(Node& node) {
+    struct InUpdate {
+        InUpdate() { in_screen_update = true; }
+        ~InUpdate() { in_screen_update = false; }
+    } in_update;
+    double next = status_clock_tick(node);
     std::uint64_t version = node.screen.version();
     {
         std::lock_guard lock(node.status_clock.mutex);
-        if (version == node.status_clock.shown) return;
+        if (version == node.status_clock.shown) return next;
     }
     CellBuffer cells;
     int row = 1;
@@ -108,6 +132,7 @@ void screen_update_tick(Node& node) {
     node.platform.terminal.show(cells, row, std::min(column, static_cast<int>(Screen::columns)));
     std::lock_guard lock(node.status_clock.mutex);
     node.status_clock.shown = version;
+    return next;
 }
 
 void start_screen_updates(Node& node) {
@@ -116,11 +141,17 @@ void start_screen_updates(Node& node) {
         std::lock_guard lock(node.status_clock.mutex);
         node.status_clock.shown = ~std::uint64_t{0};
     }
+    // The first change after each push wakes the screen thread; the thread's own
+    // clock refresh is pushed in the same call and needs no wake-up.
+    node.screen.set_change_listener([&node] {
+        if (!in_screen_update) node.platform.ticker.poke();
+    });
     node.platform.ticker.start([&node] {
         try {
-            screen_update_tick(node);
+            return screen_update_tick(node);
         } catch (...) {
-            // The screen thread has nobody to report to: the next tick tries again.
+            // The screen thread has nobody to report to: it tries again in a second.
+            return 1.0;
         }
     });
 }
@@ -128,6 +159,7 @@ void start_screen_updates(Node& node) {
 void stop_screen_updates(Node& node) {
     status_clock_enable(node, false);
     node.platform.ticker.stop();
+    node.screen.set_change_listener(nullptr);
     // The ticker is stopped: push the last picture from here, so that what the
     // terminal keeps after the program ends is the final screen.
     screen_update_tick(node);

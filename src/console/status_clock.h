@@ -9,13 +9,14 @@ namespace zephyx {
 
 struct Node;
 
-// The self-refreshing time-of-day field. The screen thread refreshes it from
-// the timer tick while the main thread switches it on and off, so every field
-// is read and written under `mutex`.
+// The self-refreshing time-of-day field. The screen thread refreshes it right
+// after each turn of the second (or minute) while the main thread switches it
+// on and off, so every field is read and written under `mutex`.
 struct StatusClock {
     // Settings.
     bool use_24_hour = false;
     bool show_seconds = true;
+    // Unused: refreshes aligned to the second show the right one at once and let the node sleep.
     int interval_ticks = 9;  // timer ticks between refreshes, 1-255
     int row = 1;
     int column = 0;  // 0: the text ends one column before the right edge
@@ -24,7 +25,6 @@ struct StatusClock {
 
     // State.
     bool on = false;
-    int countdown = 0;   // ticks to the next refresh
     std::string text;    // what the clock shows, up to 10 characters
     int length = 0;      // cells it covers while on
     int screen_row = 1;  // where it was fixed when switched on
@@ -37,20 +37,24 @@ struct StatusClock {
 // Stores the clock's settings.
 void status_clock_setup(Node& node, bool use_24_hour, bool show_seconds, int interval_ticks,
                         int row, int column, std::uint8_t attribute, bool direct_write);
-// Switches the clock on (first refresh at the next tick) or off (its cells blanked).
+// Switches the clock on (first refresh soon, the screen thread is poked) or off
+// (its cells blanked).
 void status_clock_enable(Node& node, bool on);
 // True while the clock is on.
 bool status_clock_on(Node& node);
-// One timer tick: counts down and refreshes the clock's cells when due.
-void status_clock_tick(Node& node);
+// Refreshes the clock's cells (only those that differ) and returns the seconds
+// until its text next changes, a few ms after that turn (infinity while off).
+double status_clock_tick(Node& node);
 // The clock's text for a time of day.
 std::string status_clock_text(const LocalTime& time, bool use_24_hour, bool show_seconds);
 // Cells the clock's text covers for these settings (10, 8, 7 or 5).
 int status_clock_length(bool use_24_hour, bool show_seconds);
-// Starts the screen thread's work: the clock refresh and the flush to the terminal.
+// Starts the screen thread's work: the clock refresh and the flush to the
+// terminal, at the clock's turns and shortly after the screen changes.
 void start_screen_updates(Node& node);
-// One tick of the screen thread: clock, then the screen to the terminal when it changed.
-void screen_update_tick(Node& node);
+// One call of the screen thread: clock, then the screen to the terminal when it
+// changed. Returns the seconds until the clock's next refresh (infinity: none).
+double screen_update_tick(Node& node);
 // Stops it (the clock is switched off first) and pushes the last picture.
 void stop_screen_updates(Node& node);
 

@@ -37,13 +37,19 @@ class Keyboard {
     virtual std::string read_key() = 0;
 };
 
-// A periodic tick of about 18.2 Hz from its own thread, like the PC's timer.
+// The screen thread: it sleeps until its work is due or something pokes it.
 class Ticker {
   public:
     virtual ~Ticker() = default;
-    // Calls `on_tick` on every tick until stopped.
-    virtual void start(std::function<void()> on_tick) = 0;
+    // Calls `on_tick` soon, then again after the seconds each call returns
+    // (infinity: only when poked), until stopped.
+    virtual void start(std::function<double()> on_tick) = 0;
+    // Stops the calls and waits for one in progress; from inside a call it only
+    // asks the thread to end.
     virtual void stop() = 0;
+    // Asks for a call soon; cheap and safe from any thread. Pokes close
+    // together lead to one call.
+    virtual void poke() = 0;
 };
 
 }  // namespace zephyx

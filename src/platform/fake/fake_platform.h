@@ -131,15 +131,22 @@ class FakeKeyboard : public Keyboard {
     std::function<void()> on_empty;  // called when a read finds no key
 };
 
-// A tick the test fires by hand.
+// A screen thread the test runs by hand.
 class FakeTicker : public Ticker {
   public:
-    void start(std::function<void()> on_tick) override { tick = std::move(on_tick); }
+    void start(std::function<double()> on_tick) override { tick = std::move(on_tick); }
     void stop() override { tick = nullptr; }
+    void poke() override { ++pokes; }
+    // Calls the tick `times` times (while started); `delay` keeps what the last call asked for.
     void fire(int times = 1) {
-        for (int i = 0; i < times && tick; ++i) tick();
+        for (int i = 0; i < times && tick; ++i) {
+            std::function<double()> call = tick;  // the tick may stop the ticker
+            delay = call();
+        }
     }
-    std::function<void()> tick;
+    std::function<double()> tick;
+    int pokes = 0;
+    double delay = 0;  // seconds to the next call the last call asked for (infinity: none)
 };
 
 // A wait costs no real time: it moves the fake clock forward instead.

@@ -1,26 +1,60 @@
 #include "platform/linux/linux_ticker.h"
 
-#include <chrono>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
 
 namespace zephyx {
 
 namespace {
 
-// 1 / 18.2 s, the period of the PC's timer.
-constexpr std::chrono::nanoseconds kTickPeriod{54945055};
+// Longer waits than a day count as "only when poked".
+constexpr double kLongestWait = 86400.0;
+// A call that asks for no wait at all still leaves the machine a breath.
+constexpr double kShortestWait = 0.001;
+// After a call that failed, the next try comes this much later.
+constexpr double kRetryWait = 1.0;
 
 }  // namespace
 
-LinuxTicker::~LinuxTicker() {
-    stop();
-    if (thread_.joinable()) thread_.detach();
+LinuxTicker::LinuxTicker(std::chrono::milliseconds batch)
+    : batch_(batch), timer_fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (timer_fd_ < 0) throw std::system_error(errno, std::generic_category(), "timerfd_create");
 }
 
-void LinuxTicker::start(std::function<void()> on_tick) {
+LinuxTicker::~LinuxTicker() {
     stop();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+        thread_.detach();  // destroyed from inside a call: the thread ends by itself
+        return;
+    }
+    ::close(timer_fd_);
+}
+
+void LinuxTicker::set_timer_locked(SteadyClock::time_point when) {
+    // Set as a delay, not as a time: a delay is what a faked clock (the tests
+    // speed the node up) still gets right. Zero would disarm the timer.
+    auto ns = std::max<std::int64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(when - SteadyClock::now()).count(), 1);
+    itimerspec setting{};
+    setting.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    setting.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    ::timerfd_settime(timer_fd_, 0, &setting, nullptr);
+    due_ = when;
+}
+
+void LinuxTicker::start(std::function<double()> on_tick) {
+    stop();
     std::lock_guard lock(mutex_);
     stopping_ = false;
+    poked_ = true;  // the first call comes after the batching wait
+    set_timer_locked(SteadyClock::now() + batch_);
     thread_ = std::thread([this, tick = std::move(on_tick)] { run(tick); });
 }
 
@@ -28,29 +62,52 @@ void LinuxTicker::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        set_timer_locked(SteadyClock::time_point{});  // wakes the thread to see it
     }
-    changed_.notify_all();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (thread_.get_id() == std::this_thread::get_id()) return;
+    std::lock_guard joining(joining_);
+    if (thread_.joinable()) thread_.join();
 }
 
-void LinuxTicker::run(std::function<void()> on_tick) {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point next = Clock::now() + kTickPeriod;
-    std::unique_lock lock(mutex_);
+void LinuxTicker::poke() {
+    if (poked_.exchange(true)) return;
+    std::lock_guard lock(mutex_);
+    SteadyClock::time_point soon = SteadyClock::now() + batch_;
+    if (soon < due_) set_timer_locked(soon);
+}
+
+void LinuxTicker::run(std::function<double()> on_tick) {
+    ::pthread_setname_np(::pthread_self(), "ticker");  // as top and /proc show it
     for (;;) {
-        if (changed_.wait_until(lock, next, [this] { return stopping_; })) return;
-        lock.unlock();
-        try {
-            on_tick();
-        } catch (...) {
-            // A tick has nobody to report to; the next one runs as usual.
+        pollfd timer{timer_fd_, POLLIN, 0};
+        if (::poll(&timer, 1, -1) < 0 && errno != EINTR) return;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            // Nothing to read: the timer was set again after it went off, not due yet.
+            std::uint64_t expirations = 0;
+            if (::read(timer_fd_, &expirations, sizeof expirations) < 0) {
+                if (errno == EAGAIN || errno == EINTR) continue;
+                return;
+            }
+            due_ = SteadyClock::time_point::max();
+            poked_ = false;  // pokes from here on ask for another call
         }
-        lock.lock();
-        // Ticks missed while the machine slept or a tick ran long are dropped,
-        // not made up in a burst.
-        next += kTickPeriod;
-        Clock::time_point now = Clock::now();
-        if (next < now) next = now + kTickPeriod;
+        double seconds = kRetryWait;
+        try {
+            seconds = on_tick();
+        } catch (...) {
+            // A call has nobody to report to: the next try comes a little later.
+        }
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        if (!(seconds < kLongestWait)) continue;  // only when poked (also NaN)
+        SteadyClock::time_point next =
+            SteadyClock::now() +
+            std::chrono::duration_cast<SteadyClock::duration>(
+                std::chrono::duration<double>(std::max(seconds, kShortestWait)));
+        // A poke during the call may have set the timer sooner: that call sets it again.
+        if (next < due_) set_timer_locked(next);
     }
 }
 

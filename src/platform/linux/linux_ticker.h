@@ -1,5 +1,6 @@
 #pragma once
-#include <condition_variable>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -8,27 +9,43 @@
 
 namespace zephyx {
 
-// The PC's timer tick, about 18.2 times a second, from a thread of its own.
+// The screen thread: sleeps on a timer until the time its last call asked
+// for, or until shortly after a poke, so it wakes once per call and an idle
+// node does not wake up for nothing.
 class LinuxTicker : public Ticker {
   public:
-    LinuxTicker() = default;
+    // `batch`: how long after a poke the call comes, so that a burst of
+    // changes is handled by one call.
+    explicit LinuxTicker(std::chrono::milliseconds batch = std::chrono::milliseconds(15));
     // Stops the thread.
     ~LinuxTicker() override;
     LinuxTicker(const LinuxTicker&) = delete;
     LinuxTicker& operator=(const LinuxTicker&) = delete;
 
-    // Calls `on_tick` on every tick until stopped (a running ticker is restarted).
-    void start(std::function<void()> on_tick) override;
-    // Stops the ticks and waits for a tick in progress; from inside a tick it
+    // Calls `on_tick` after the batching wait, then as each call asks or when
+    // poked, until stopped (a running ticker is restarted).
+    void start(std::function<double()> on_tick) override;
+    // Stops the calls and waits for one in progress; from inside a call it
     // only asks the thread to end.
     void stop() override;
+    // Sets the timer to the batching wait unless it goes off sooner; a poke
+    // while one is pending costs one atomic operation.
+    void poke() override;
 
   private:
-    void run(std::function<void()> on_tick);
+    using SteadyClock = std::chrono::steady_clock;
 
+    void run(std::function<double()> on_tick);
+    // Sets the timer to go off at `when`; `mutex_` held.
+    void set_timer_locked(SteadyClock::time_point when);
+
+    std::chrono::milliseconds batch_;
+    int timer_fd_ = -1;  // a monotonic timerfd: the only thing the thread waits for
     std::mutex mutex_;
-    std::condition_variable changed_;
     bool stopping_ = false;
+    SteadyClock::time_point due_ = SteadyClock::time_point::max();  // the timer's setting
+    std::atomic<bool> poked_{false};                                // a poke waits for its call
+    std::mutex joining_;  // two threads stopping at once join the thread once
     std::thread thread_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "console/screen_utils.h"
 #include "core/node.h"
 #include "platform/fake/fake_platform.h"
@@ -46,28 +48,57 @@ struct StatusClockTest : ::testing::Test {
     Node node{fake.platform};
 };
 
-TEST_F(StatusClockTest, RefreshesAtTheFirstTickThenEveryNinth) {
+// A refresh comes a few ms after the turn, never before it and never much later.
+void expect_just_after(double delay, double to_turn) {
+    EXPECT_GT(delay, to_turn);
+    EXPECT_LT(delay, to_turn + 0.02);
+}
+
+TEST_F(StatusClockTest, RefreshesRightAfterEachTurnOfTheSecond) {
     set_up_system_clock();
     node.screen.set_colour(7, 1);
     node.screen.locate(17, 4);
     status_clock_enable(node, true);
-    EXPECT_EQ(clock_cells(), std::string(10, '\xDB'));  // nothing before the first tick
+    EXPECT_EQ(clock_cells(), std::string(10, '\xDB'));  // nothing before the first refresh
+    EXPECT_EQ(fake.ticker.pokes, 1);                    // the screen thread is asked for it
 
-    status_clock_tick(node);
+    fake.clock.advance(0.25);
+    double delay = status_clock_tick(node);
     EXPECT_EQ(clock_cells(), "10:07:30am");
     for (int c = 71; c <= 80; ++c) EXPECT_EQ(node.screen.attribute_at(14, c), 0x70);
     EXPECT_EQ(node.screen.char_at(14, 70), 219);
+    expect_just_after(delay, 0.75);
 
-    fake.clock.advance(1);
-    for (int i = 0; i < 8; ++i) status_clock_tick(node);
+    // Woken early (a poke for another change): same text, the turn still ahead.
+    fake.clock.advance(0.5);
+    delay = status_clock_tick(node);
     EXPECT_EQ(clock_cells(), "10:07:30am");
-    status_clock_tick(node);
+    expect_just_after(delay, 0.25);
+
+    fake.clock.advance(delay);
+    delay = status_clock_tick(node);
     EXPECT_EQ(clock_cells(), "10:07:31am");
+    expect_just_after(delay, 1.0 - fake.clock.now().millisecond / 1000.0);
 
     // The main thread's cursor and colours are never touched.
     EXPECT_EQ(node.screen.cursor_row(), 17);
     EXPECT_EQ(node.screen.cursor_column(), 4);
     EXPECT_EQ(node.screen.attribute(), 0x17);
+}
+
+TEST_F(StatusClockTest, WithoutSecondsItWaitsForTheTurnOfTheMinute) {
+    status_clock_setup(node, true, false, 9, 14, 71, 0x70, true);
+    fake.clock.set(2026, 6, 15, 10, 7, 58);
+    fake.clock.advance(0.5);
+    status_clock_enable(node, true);
+    double delay = status_clock_tick(node);
+    EXPECT_EQ(node.screen.row_text(14).substr(70, 5), "10:07");
+    expect_just_after(delay, 1.5);
+
+    fake.clock.advance(delay);
+    delay = status_clock_tick(node);
+    EXPECT_EQ(node.screen.row_text(14).substr(70, 5), "10:08");
+    expect_just_after(delay, 60.0 - fake.clock.now().millisecond / 1000.0);
 }
 
 TEST_F(StatusClockTest, SwitchingOffBlanksItsCellsAndStopsIt) {
@@ -80,7 +111,9 @@ TEST_F(StatusClockTest, SwitchingOffBlanksItsCellsAndStopsIt) {
     EXPECT_FALSE(status_clock_on(node));
 
     node.screen.fill(14, 71, 10, 'v', 0x17);  // a view now uses these cells
-    for (int i = 0; i < 30; ++i) status_clock_tick(node);
+    EXPECT_EQ(status_clock_tick(node), std::numeric_limits<double>::infinity());  // no wake-ups
+    fake.clock.advance(30);
+    status_clock_tick(node);
     EXPECT_EQ(clock_cells(), std::string(10, 'v'));
 
     // Off when already off changes nothing.
@@ -93,9 +126,11 @@ TEST_F(StatusClockTest, SwitchingOnWhenOnChangesNothing) {
     status_clock_enable(node, true);
     status_clock_tick(node);
     fake.clock.advance(1);
-    status_clock_enable(node, true);  // the countdown goes on: no refresh at the next tick
-    status_clock_tick(node);
+    status_clock_enable(node, true);
+    EXPECT_EQ(fake.ticker.pokes, 1);  // only the first switch asked for a refresh
     EXPECT_EQ(clock_cells(), "10:07:30am");
+    status_clock_tick(node);
+    EXPECT_EQ(clock_cells(), "10:07:31am");
 }
 
 TEST_F(StatusClockTest, SetupRules) {
@@ -103,7 +138,7 @@ TEST_F(StatusClockTest, SetupRules) {
         const char* name;
         int interval, row, column;
         bool use_24_hour, show_seconds;
-        int ticks_to_refresh;  // after the first refresh
+        int stored_interval;
         int shown_row, shown_column;
     };
     const Case cases[] = {
@@ -120,20 +155,14 @@ TEST_F(StatusClockTest, SetupRules) {
         Node n(f.platform);
         status_clock_setup(n, c.use_24_hour, c.show_seconds, c.interval, c.row, c.column, 0x70,
                            true);
+        EXPECT_EQ(n.status_clock.interval_ticks, c.stored_interval);
         status_clock_enable(n, true);
-        status_clock_tick(n);
+        f.clock.advance(0.5);
+        // The refresh follows the turn of the second (or minute), whatever the interval.
+        double delay = status_clock_tick(n);
+        expect_just_after(delay, c.show_seconds ? 0.5 : 29.5);
         std::string text = status_clock_text(f.clock.now(), c.use_24_hour, c.show_seconds);
         EXPECT_EQ(n.screen.row_text(c.shown_row)
-                      .substr(static_cast<std::size_t>(c.shown_column - 1), text.size()),
-                  text);
-
-        f.clock.advance(60);
-        for (int i = 0; i < c.ticks_to_refresh - 1; ++i) status_clock_tick(n);
-        EXPECT_EQ(n.screen.row_text(c.shown_row)
-                      .substr(static_cast<std::size_t>(c.shown_column - 1), text.size()),
-                  text);
-        status_clock_tick(n);
-        EXPECT_NE(n.screen.row_text(c.shown_row)
                       .substr(static_cast<std::size_t>(c.shown_column - 1), text.size()),
                   text);
     }
@@ -152,25 +181,49 @@ TEST_F(StatusClockTest, ScreenUpdatesPushChangedScreensToTheTerminal) {
     std::uint64_t version = 0;
     node.screen.snapshot(cells, row, column, version);
     EXPECT_EQ(fake.terminal.cells, cells);
+    expect_just_after(fake.ticker.delay, 1.0);  // the fake clock stands at a whole second
 
     fake.ticker.fire(5);  // nothing changed, the second has not moved on
     EXPECT_EQ(fake.terminal.shows, 1);
 
+    // A burst of changes pokes the screen thread once; its call shows them all.
+    int pokes = fake.ticker.pokes;
     node.screen.print("x");
+    node.screen.write_text(3, 1, "menu", 0x1F);
+    node.screen.scroll_up(1, 15, 80, 22, 1, 0x17);
+    EXPECT_EQ(fake.ticker.pokes, pokes + 1);
     fake.ticker.fire();
     EXPECT_EQ(fake.terminal.shows, 2);
-
-    fake.ticker.fire(3);  // ninth tick since the refresh: same second, same cells
-    EXPECT_EQ(fake.terminal.shows, 2);
-    fake.clock.advance(1);
-    fake.ticker.fire(9);
+    EXPECT_EQ(fake.terminal.cells[(2 * 80) * 2], 'm');
+    node.screen.print("y");  // the first change after the push pokes again
+    EXPECT_EQ(fake.ticker.pokes, pokes + 2);
+    fake.ticker.fire();
     EXPECT_EQ(fake.terminal.shows, 3);
+
+    // The clock's own refresh at the turn is pushed by that call, with no poke.
+    fake.clock.advance(fake.ticker.delay);
+    fake.ticker.fire();
+    EXPECT_EQ(fake.terminal.shows, 4);
+    EXPECT_EQ(fake.ticker.pokes, pokes + 2);
+    EXPECT_EQ(fake.terminal.cells[(13 * 80 + 77) * 2], '1');  // 10:07:31am
+
+    // Switched off, the clock blanks its cells (a change: one poke) and asks for no calls.
+    status_clock_enable(node, false);
+    EXPECT_EQ(fake.ticker.pokes, pokes + 3);
+    fake.ticker.fire();
+    EXPECT_EQ(fake.terminal.shows, 5);
+    EXPECT_EQ(fake.ticker.delay, std::numeric_limits<double>::infinity());
+    status_clock_enable(node, true);
+    EXPECT_EQ(fake.ticker.pokes, pokes + 4);
 
     stop_screen_updates(node);
     EXPECT_FALSE(fake.ticker.tick);
     EXPECT_FALSE(status_clock_on(node));
-    EXPECT_EQ(fake.terminal.shows, 4);  // the last picture, with the clock blanked
+    EXPECT_EQ(fake.terminal.shows, 6);  // the last picture, with the clock blanked
     EXPECT_EQ(fake.terminal.cells[(13 * 80 + 70) * 2], ' ');
+    pokes = fake.ticker.pokes;
+    node.screen.print("z");  // stopped: nobody to poke
+    EXPECT_EQ(fake.ticker.pokes, pokes);
 }
 
 }  // namespace
