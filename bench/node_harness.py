@@ -127,8 +127,8 @@ class CpuReading:
 def thread_labels(pid, with_station=True):
     """Names the node's threads by what each waits in: the main loop is the process itself, the
     serial receivers wait in poll() without a time-out (the TNC's link is opened first), the
-    screen thread in a timed futex wait, the signal watcher in read(). A thread caught running
-    is looked at again."""
+    screen thread is named "ticker" (older builds: in a timed futex wait), the signal watcher in
+    read(). A thread caught running is looked at again."""
     names = {}
     for _ in range(40):
         try:
@@ -140,6 +140,8 @@ def thread_labels(pid, with_station=True):
             call = read_file(f"/proc/{pid}/task/{tid}/syscall").split()
             if tid == pid:
                 names[tid] = "main"
+            elif read_file(f"/proc/{pid}/task/{tid}/comm").strip() == "ticker":
+                names[tid] = "screen thread (ticker)"
             elif not call or not call[0].isdigit():
                 unknown = True
             elif call[0] == "7" and len(call) > 3 and int(call[3], 16) in (0xffffffff, -1):
