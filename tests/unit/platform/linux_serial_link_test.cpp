@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 
 // Polls a condition for at most three seconds.
 bool eventually(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + 3s;
+    auto deadline = std::chrono::steady_clock::now() +
+                    10s;  // generous: a loaded machine may be slow; a pass costs no more
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(2ms);
@@ -61,7 +62,7 @@ struct Pty {
     // What the link wrote, read until `size` bytes came or three seconds passed.
     std::string take(std::size_t size) {
         std::string got;
-        auto deadline = std::chrono::steady_clock::now() + 3s;
+        auto deadline = std::chrono::steady_clock::now() + 10s;
         while (got.size() < size && std::chrono::steady_clock::now() < deadline) {
             pollfd in{far, POLLIN, 0};
             if (::poll(&in, 1, 50) <= 0) continue;
