@@ -96,7 +96,7 @@ void BM_RenderClockUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderClockUpdate)->Unit(benchmark::kMicrosecond);
 
-// A tick of the screen thread when nothing changed: the idle cost, 18.2 times a second.
+// A tick of the screen thread when nothing changed: the cost of each idle wake-up.
 void BM_IdleScreenTick(benchmark::State& state) {
     FakePlatform fake;
     Node node(fake.platform);

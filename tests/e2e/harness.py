@@ -18,8 +18,8 @@ wall clock starts at START and runs SPEED times as fast. We set FAKETIME_DONT_FA
     time, keep up with it;
   - libfaketime still divides poll() time-outs by the speed; the main loop computes its
     time-outs from the (fake) wall clock, so it wakes on time for the fake schedule;
-  - with the monotonic clock faked as well, libfaketime 0.9.10 hangs a condition-variable
-    wait on the steady clock (the screen thread's ticker), which freezes the status clock.
+  - with the monotonic clock faked as well, libfaketime 0.9.10 hangs timed waits on the
+    steady clock (the screen thread's), which freezes the status clock.
 
 Every process a rig starts is stopped by `Rig.close`, which runs from the tests' finally blocks
 and again at exit (also after SIGTERM, SIGINT or SIGHUP).
