@@ -4,8 +4,8 @@
 #include <array>
 #include <mutex>
 
-#include "core/fault.h"
 #include "core/node.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 
@@ -83,21 +83,21 @@ int approach(int value, int target, int step) {
 // The operating system's error number for a file that cannot be opened, as
 // the PC's system reported it (2 file not found, 3 path not found, 4 too many
 // open files, 5 access denied, 21 drive not ready, 31 general failure).
-std::int16_t system_error_number(int fault) {
+std::int16_t system_error_number(FaultCode fault) {
     switch (fault) {
-        case 52:
-        case 53:
-        case 64:
+        case FaultCode::bad_file_number:
+        case FaultCode::file_not_found:
+        case FaultCode::bad_file_name:
             return 2;
-        case 76:
+        case FaultCode::path_not_found:
             return 3;
-        case 67:
+        case FaultCode::too_many_files:
             return 4;
-        case 70:
-        case 75:
+        case FaultCode::permission_denied:
+        case FaultCode::path_access_error:
             return 5;
-        case 68:
-        case 71:
+        case FaultCode::device_unavailable:
+        case FaultCode::disk_not_ready:
             return 21;
         default:
             return 31;
@@ -191,7 +191,7 @@ std::int16_t copy_file_keep_date(Node& node, const std::string& source,
     try {
         in = files.open(source, OpenMode::read);
     } catch (const Fault& fault) {
-        return system_error_number(fault.number);
+        return system_error_number(fault.code);
     }
     std::optional<LocalTime> stamp = files.modified(source);
     std::unique_ptr<File> out;

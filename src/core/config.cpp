@@ -3,10 +3,10 @@
 #include <array>
 
 #include "console/output.h"
-#include "core/fault.h"
 #include "core/formats.h"
 #include "core/node.h"
 #include "core/start_up.h"
+#include "platform/fault.h"
 #include "setup/setup.h"
 
 namespace zephyx {
@@ -74,7 +74,7 @@ void read_config(Node& node) {
     try {
         bytes = node.platform.files.read_all("zphx.cfg");
     } catch (const Fault& fault) {
-        throw Fault(fault.number, "zphx.cfg cannot be read");
+        throw Fault(fault.code, "zphx.cfg cannot be read");
     }
     ConfigReading reading = parse_config(bytes);
     node.config = reading.config;

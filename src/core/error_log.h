@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 

@@ -7,15 +7,12 @@
 #include <limits>
 #include <type_traits>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 
 namespace {
 
-constexpr int kNumericOverflow = 6;
-constexpr int kIllegalArgument = 5;
-constexpr int kInputPastEnd = 62;
 constexpr char kEndOfFileByte = 26;
 constexpr int kSignificantDigits = 7;
 
@@ -154,7 +151,7 @@ void consume_separator(TextReader& reader) {
 }
 
 void require_more(const TextReader& reader) {
-    if (at_end_of_file(reader)) throw Fault(kInputPastEnd, "input past end of file");
+    if (at_end_of_file(reader)) throw Fault(FaultCode::input_past_end, "input past end of file");
 }
 
 bool is_digit(char c) {
@@ -175,7 +172,7 @@ double parse_hex(std::string_view text) {
     for (; count < text.size() && hex_value(text[count]) >= 0; ++count) {
         const int digit = hex_value(text[count]);
         if (significant > 0 || digit != 0) ++significant;
-        if (significant > 8) throw Fault(kNumericOverflow, "hexadecimal value too long");
+        if (significant > 8) throw Fault(FaultCode::numeric_overflow, "hexadecimal value too long");
         value = value * 16 + static_cast<uint64_t>(digit);
     }
     if (count <= 4) return static_cast<int16_t>(static_cast<uint16_t>(value));
@@ -227,9 +224,10 @@ double parse_decimal(std::string_view text) {
         const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());
         const long magnitude = static_cast<long>(dot) - static_cast<long>(first) + exponent;
         if (magnitude <= 0) return 0.0;
-        throw Fault(kNumericOverflow, "number too large");
+        throw Fault(FaultCode::numeric_overflow, "number too large");
     }
-    if (std::isinf(static_cast<float>(value))) throw Fault(kNumericOverflow, "number too large");
+    if (std::isinf(static_cast<float>(value)))
+        throw Fault(FaultCode::numeric_overflow, "number too large");
     if (negative) value = -value;
     return value + 0.0;  // never a negative zero
 }
@@ -271,14 +269,15 @@ int current_column(const std::string& text) {
 
 int16_t to_int16(double value) {
     const double whole = round_half_even(value);
-    if (!(whole >= -32768.0 && whole <= 32767.0)) throw Fault(kNumericOverflow, "numeric overflow");
+    if (!(whole >= -32768.0 && whole <= 32767.0))
+        throw Fault(FaultCode::numeric_overflow, "numeric overflow");
     return static_cast<int16_t>(whole);
 }
 
 int32_t to_int32(double value) {
     const double whole = round_half_even(value);
     if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
-        throw Fault(kNumericOverflow, "numeric overflow");
+        throw Fault(FaultCode::numeric_overflow, "numeric overflow");
     }
     return static_cast<int32_t>(whole);
 }
@@ -297,7 +296,7 @@ std::string format_plain(int32_t value) {
 }
 
 std::string format_plain(float value) {
-    if (!std::isfinite(value)) throw Fault(kNumericOverflow, "numeric overflow");
+    if (!std::isfinite(value)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
     Decimal d = exact_decimal(value);
     round_to_digits(d, kSignificantDigits);
     if (d.digits.empty()) return " 0";
@@ -308,7 +307,7 @@ std::string format_plain(float value) {
 }
 
 std::string format_plain(double value) {
-    if (!std::isfinite(value)) throw Fault(kNumericOverflow, "numeric overflow");
+    if (!std::isfinite(value)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
     return format_plain(static_cast<float>(value));
 }
 
@@ -357,7 +356,8 @@ std::string format_picture(std::string_view picture, double value) {
              (picture[start] == '.' && start + 1 < picture.size() && picture[start + 1] == '#'))) {
         ++start;
     }
-    if (start == picture.size()) throw Fault(kIllegalArgument, "picture without digit positions");
+    if (start == picture.size())
+        throw Fault(FaultCode::illegal_argument, "picture without digit positions");
     std::size_t end = start;
     int positions = 0;
     while (end < picture.size() && picture[end] == '#') {
@@ -375,7 +375,7 @@ std::string format_picture(std::string_view picture, double value) {
     }
 
     const float stored = static_cast<float>(value);
-    if (!std::isfinite(stored)) throw Fault(kNumericOverflow, "numeric overflow");
+    if (!std::isfinite(stored)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
     Decimal d = exact_decimal(stored);
     round_to_digits(d, d.point + decimals);
 

@@ -12,7 +12,6 @@
 #include "console/viewer.h"
 #include "core/clock_text.h"
 #include "core/error_log.h"
-#include "core/fault.h"
 #include "core/formats.h"
 #include "core/node.h"
 #include "core/start_up.h"
@@ -21,6 +20,7 @@
 #include "packet/heard_tables.h"
 #include "packet/messages.h"
 #include "packet/tnc_link.h"
+#include "platform/fault.h"
 #include "station/station_link.h"
 #include "station/update.h"
 

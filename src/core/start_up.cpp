@@ -10,7 +10,6 @@
 #include "core/clock_text.h"
 #include "core/config.h"
 #include "core/error_log.h"
-#include "core/fault.h"
 #include "core/node.h"
 #include "core/options.h"
 #include "core/program_end.h"
@@ -18,6 +17,7 @@
 #include "logs/history.h"
 #include "packet/heard_tables.h"
 #include "packet/tnc_link.h"
+#include "platform/fault.h"
 #include "station/station_link.h"
 
 namespace zephyx {
@@ -110,7 +110,7 @@ void start_up(Node& node, const std::string& command_line) {
             start_station_input(node);
         } catch (const Fault& fault) {
             // The station stopped sending after its first characters.
-            if (fault.number != 24) throw;
+            if (fault.code != FaultCode::device_timeout) throw;
             print_line(node, "No data at " + node.station_port);
             end_program(node, 1);
         }

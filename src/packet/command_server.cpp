@@ -9,7 +9,6 @@
 #include "console/main_screen.h"
 #include "console/screen_utils.h"
 #include "core/clock_text.h"
-#include "core/fault.h"
 #include "core/formats.h"
 #include "core/node.h"
 #include "core/options.h"
@@ -18,12 +17,12 @@
 #include "packet/heard_line.h"
 #include "packet/messages.h"
 #include "packet/tnc_link.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 
 namespace {
 
-constexpr int kIllegalArgument = 5;
 constexpr int kEveryClassButDigits = 61;
 constexpr std::size_t kBulletinLines = 20;
 constexpr std::size_t kBeaconTextSpan = 30;  // characters taken from the first "%"
@@ -130,12 +129,13 @@ void serve_beacon_toggle(Node& node) {
 void set_time_of_day(Node& node, const std::string& digits) {
     const bool all_digits =
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digits.size() != 6 || !all_digits) throw Fault(kIllegalArgument, "time of day incomplete");
+    if (digits.size() != 6 || !all_digits)
+        throw Fault(FaultCode::illegal_argument, "time of day incomplete");
     const int hour = std::stoi(digits.substr(0, 2));
     const int minute = std::stoi(digits.substr(2, 2));
     const int second = std::stoi(digits.substr(4, 2));
     if (hour > 23 || minute > 59 || second > 59) {
-        throw Fault(kIllegalArgument, "time of day out of range");
+        throw Fault(FaultCode::illegal_argument, "time of day out of range");
     }
     node.platform.clock.set_time_of_day(hour, minute, second);
 }

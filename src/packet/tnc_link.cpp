@@ -6,13 +6,13 @@
 #include "console/main_screen.h"
 #include "console/screen_utils.h"
 #include "core/clock_text.h"
-#include "core/fault.h"
 #include "core/formats.h"
 #include "core/node.h"
 #include "packet/command_server.h"
 #include "packet/connect_log.h"
 #include "packet/heard_line.h"
 #include "packet/monitor_window.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 
@@ -22,8 +22,6 @@ constexpr std::size_t kTncBufferBytes = 8192;
 constexpr std::size_t kScrollBackLimit = 5000;  // characters kept
 constexpr std::size_t kScrollBackDrop = 80;     // dropped at once when the limit is passed
 constexpr std::size_t kLongestLine = 32767;     // characters a text may hold
-constexpr int kOutOfStringSpace = 14;
-constexpr int kDeviceUnavailable = 68;
 constexpr char kCarriageReturn = '\r';
 constexpr char kBackspace = 8;
 constexpr char kCursorLeft = 29;
@@ -36,7 +34,7 @@ std::string upper(std::string text) {
 }
 
 SerialLink& tnc_port(Node& node) {
-    if (!node.state.tnc.port) throw Fault(kDeviceUnavailable, "TNC link not open");
+    if (!node.state.tnc.port) throw Fault(FaultCode::device_unavailable, "TNC link not open");
     return *node.state.tnc.port;
 }
 
@@ -57,7 +55,7 @@ void receive_char(Node& node, char received) {
         // A stream without line ends would grow the line without bound.
         tnc.current_line.clear();
         tnc.last_char.clear();
-        throw Fault(kOutOfStringSpace, "received line too long");
+        throw Fault(FaultCode::out_of_text_storage, "received line too long");
     }
     tnc.current_line += c;
     if (tnc.current_line == "cmd:") tnc.current_line.clear();  // the TNC's prompt is not kept
@@ -109,7 +107,8 @@ void open_tnc_link(Node& node) {
 void poll_tnc(Node& node) {
     TncLink& tnc = node.state.tnc;
     if (tnc.port) {
-        if (const int fault = tnc.port->take_fault()) throw Fault(fault, "TNC link");
+        if (const FaultCode fault = tnc.port->take_fault(); fault != FaultCode::none)
+            throw Fault(fault, "TNC link");
         if (tnc.port->waiting() > 0) {
             const int received = tnc.port->read_char();
             if (received >= 0) receive_char(node, static_cast<char>(received));

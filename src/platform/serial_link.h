@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/fault.h"
+
 namespace zephyx {
 
 // One serial port: a receiver fills a ring buffer on its own; the logic takes
@@ -16,9 +18,9 @@ class SerialLink {
     virtual int read_char() = 0;
     // Writes bytes; raises a fault when the device fails.
     virtual void write(const std::string& bytes) = 0;
-    // Faults recorded by the receiver since the last call (device gone: 57,
-    // buffer overflow: 69); 0 when none.
-    virtual int take_fault() = 0;
+    // The oldest fault recorded by the receiver and not yet taken (device
+    // gone: device_io_error, buffer overflow: buffer_overflow); none when none.
+    virtual FaultCode take_fault() = 0;
     // Closes the port.
     virtual void close() = 0;
 };
@@ -28,7 +30,7 @@ class SerialPorts {
   public:
     virtual ~SerialPorts() = default;
     // Opens a port at the given speed with a receive buffer of `buffer_size`
-    // bytes; raises fault 68 (device unavailable) when it cannot.
+    // bytes; raises device_unavailable when it cannot.
     virtual std::unique_ptr<SerialLink> open(const std::string& port, int baud,
                                              std::size_t buffer_size) = 0;
 };

@@ -6,9 +6,9 @@
 #include "console/main_screen.h"
 #include "console/output.h"
 #include "core/clock_text.h"
-#include "core/fault.h"
 #include "core/formats.h"
 #include "core/node.h"
+#include "platform/fault.h"
 #include "station/station_record.h"
 #include "station/update.h"
 
@@ -26,12 +26,9 @@ constexpr double kWaitSliceSeconds = 1;
 constexpr int kMaxRejectedRecords = 3;
 constexpr float kMaxWindMph = 100;
 constexpr float kMaxTemperatureF = 150;
-constexpr int kFaultBadFileNumber = 52;
-constexpr int kFaultDeviceTimeout = 24;
-constexpr int kFaultDeviceGone = 57;
 
 SerialLink& station_link(Node& node) {
-    if (!node.station_link) throw Fault(kFaultBadFileNumber, "station link not open");
+    if (!node.station_link) throw Fault(FaultCode::bad_file_number, "station link not open");
     return *node.station_link;
 }
 
@@ -50,7 +47,7 @@ std::string read_whole_line(Node& node) {
             continue;
         }
         const double left = deadline - clock.steady_seconds();
-        if (left <= 0) throw Fault(kFaultDeviceTimeout, "no data from the weather station");
+        if (left <= 0) throw Fault(FaultCode::device_timeout, "no data from the weather station");
         node.platform.waiter.wait(std::min(left, kWaitSliceSeconds));
     }
 }
@@ -167,8 +164,8 @@ void poll_station_link(Node& node) {
     SerialLink& link = *node.station_link;
     StationInput& in = node.state.station_input;
 
-    const int fault = link.take_fault();
-    if (fault == kFaultDeviceGone) {
+    const FaultCode fault = link.take_fault();
+    if (fault == FaultCode::device_io_error) {
         // The link reopens by itself; what follows starts at no known place.
         in.resync_due = true;
         in.pending_text.clear();
@@ -178,11 +175,11 @@ void poll_station_link(Node& node) {
         try {
             resync_station_input(node);
         } catch (const Fault&) {
-            if (fault != 0) throw Fault(fault);
+            if (fault != FaultCode::none) throw Fault(fault);
             throw;
         }
     }
-    if (fault != 0) throw Fault(fault);
+    if (fault != FaultCode::none) throw Fault(fault);
     // Until a whole record has given the length, nothing can be cut by it.
     if (in.record_length == 0) return;
 

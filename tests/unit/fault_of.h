@@ -1,6 +1,6 @@
 #pragma once
 // The fault an operation raises, for unit tests of every subsystem.
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <ctime>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 
@@ -54,7 +54,7 @@ class FakeFile : public File {
         return n;
     }
     void write(const char* buffer, std::size_t size) override {
-        if (fs_.write_fault) throw Fault(fs_.write_fault);
+        if (fs_.write_fault != FaultCode::none) throw Fault(fs_.write_fault);
         std::string& data = fs_.files[name_].data;
         if (data.size() < pos_ + size) data.resize(pos_ + size);
         std::copy_n(buffer, size, data.begin() + static_cast<std::ptrdiff_t>(pos_));
@@ -75,7 +75,7 @@ class ForwardingLink : public SerialLink {
     std::size_t waiting() override { return link_.waiting(); }
     int read_char() override { return link_.read_char(); }
     void write(const std::string& bytes) override { link_.write(bytes); }
-    int take_fault() override { return link_.take_fault(); }
+    FaultCode take_fault() override { return link_.take_fault(); }
     void close() override { link_.close(); }
 
   private:
@@ -86,7 +86,7 @@ class ForwardingLink : public SerialLink {
 
 void FakeClock::set_time_of_day(int hour, int minute, int second) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        throw Fault(5);
+        throw Fault(FaultCode::illegal_argument);
     time.hour = hour;
     time.minute = minute;
     time.second = second;
@@ -94,7 +94,7 @@ void FakeClock::set_time_of_day(int hour, int minute, int second) {
 }
 
 void FakeClock::set_date(int month, int day, int year) {
-    if (!valid_date(month, day, year)) throw Fault(5);
+    if (!valid_date(month, day, year)) throw Fault(FaultCode::illegal_argument);
     time.month = month;
     time.day = day;
     time.year = year;
@@ -132,11 +132,11 @@ std::unique_ptr<File> FakeFileSystem::open(const std::string& name, OpenMode mod
     if (fault != open_faults.end()) throw Fault(fault->second);
     std::string found = find(name);
     if (mode == OpenMode::read) {
-        if (found.empty()) throw Fault(53);
-        if (!files[found].readable) throw Fault(70);
+        if (found.empty()) throw Fault(FaultCode::file_not_found);
+        if (!files[found].readable) throw Fault(FaultCode::permission_denied);
         return std::make_unique<FakeFile>(*this, found, 0);
     }
-    if (write_fault) throw Fault(write_fault);
+    if (write_fault != FaultCode::none) throw Fault(write_fault);
     if (found.empty()) found = name;
     Entry& entry = files[found];
     entry.modified = clock_.now();
@@ -155,14 +155,14 @@ bool FakeFileSystem::present(const std::string& name) {
 
 void FakeFileSystem::remove(const std::string& name) {
     std::string found = find(name);
-    if (found.empty()) throw Fault(53);
+    if (found.empty()) throw Fault(FaultCode::file_not_found);
     files.erase(found);
 }
 
 void FakeFileSystem::rename(const std::string& from, const std::string& to) {
     std::string found = find(from);
-    if (found.empty()) throw Fault(53);
-    if (!find(to).empty()) throw Fault(58);
+    if (found.empty()) throw Fault(FaultCode::file_not_found);
+    if (!find(to).empty()) throw Fault(FaultCode::file_already_exists);
     Entry entry = files[found];
     files.erase(found);
     files[to] = entry;
@@ -176,12 +176,12 @@ std::optional<LocalTime> FakeFileSystem::modified(const std::string& name) {
 
 void FakeFileSystem::set_modified(const std::string& name, const LocalTime& when) {
     std::string found = find(name);
-    if (found.empty()) throw Fault(53);
+    if (found.empty()) throw Fault(FaultCode::file_not_found);
     files[found].modified = when;
 }
 
 void FakeFileSystem::replace(const std::string& name, const std::string& contents) {
-    if (write_fault) throw Fault(write_fault);
+    if (write_fault != FaultCode::none) throw Fault(write_fault);
     std::string found = find(name);
     files[found.empty() ? name : found] = Entry{contents, clock_.now(), true};
 }
@@ -196,7 +196,7 @@ int FakeSerialLink::read_char() {
 
 std::unique_ptr<SerialLink> FakeSerialPorts::open(const std::string& port, int baud, std::size_t) {
     if (std::find(unavailable.begin(), unavailable.end(), port) != unavailable.end())
-        throw Fault(68);
+        throw Fault(FaultCode::device_unavailable);
     opened_baud[port] = baud;
     return std::make_unique<ForwardingLink>(links[port]);
 }

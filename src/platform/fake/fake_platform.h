@@ -52,8 +52,8 @@ class FakeFileSystem : public FileSystem {
     void put(const std::string& name, const std::string& data);
 
     std::map<std::string, Entry> files;
-    int write_fault = 0;  // when non-zero, every write raises this fault (61: disk full)
-    std::map<std::string, int> open_faults;  // upper-cased name -> fault raised on open
+    FaultCode write_fault = FaultCode::none;       // when set, every write raises it (disk_full)
+    std::map<std::string, FaultCode> open_faults;  // upper-cased name -> fault raised on open
 
   private:
     Clock& clock_;
@@ -65,9 +65,9 @@ class FakeSerialLink : public SerialLink {
     std::size_t waiting() override { return input.size(); }
     int read_char() override;
     void write(const std::string& bytes) override { written += bytes; }
-    int take_fault() override {
-        int f = fault;
-        fault = 0;
+    FaultCode take_fault() override {
+        FaultCode f = fault;
+        fault = FaultCode::none;
         return f;
     }
     void close() override { closed = true; }
@@ -76,7 +76,7 @@ class FakeSerialLink : public SerialLink {
 
     std::deque<char> input;
     std::string written;
-    int fault = 0;
+    FaultCode fault = FaultCode::none;
     bool closed = false;
     // Called when a read finds nothing waiting, so a test can feed more.
     std::function<void()> on_empty;
@@ -92,7 +92,7 @@ class FakeSerialPorts : public SerialPorts {
 
     std::map<std::string, FakeSerialLink> links;
     std::map<std::string, int> opened_baud;
-    std::vector<std::string> unavailable;  // ports that fail to open (fault 68)
+    std::vector<std::string> unavailable;  // ports that fail to open (device_unavailable)
 };
 
 // Records what line mode printed and what the full screen showed.

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 #include "platform/linux/cp437.h"
 #include "platform/linux/key_decoder.h"
 #include "platform/linux/terminal_guard.h"
@@ -335,8 +335,9 @@ void CursesTerminal::begin_full_screen() {
         if (s_->out_file) std::fclose(s_->out_file);
         s_->in_file = s_->out_file = nullptr;
         const char* type = std::getenv("TERM");
-        throw Fault(68, std::string("cannot use the terminal (TERM=") + (type ? type : "") +
-                            "); Zephyx needs a terminal of at least 80 x 25");
+        throw Fault(FaultCode::device_unavailable,
+                    std::string("cannot use the terminal (TERM=") + (type ? type : "") +
+                        "); Zephyx needs a terminal of at least 80 x 25");
     }
     set_term(s_->screen);
     s_->mode = State::Mode::full;
@@ -344,9 +345,10 @@ void CursesTerminal::begin_full_screen() {
     getmaxyx(stdscr, rows, columns);
     if (rows < kRows || columns < kColumns) {
         s_->close_screen();
-        throw Fault(68, "the terminal has " + std::to_string(columns) + " columns and " +
-                            std::to_string(rows) +
-                            " rows; Zephyx needs at least 80 columns and 25 rows (80 x 25)");
+        throw Fault(FaultCode::device_unavailable,
+                    "the terminal has " + std::to_string(columns) + " columns and " +
+                        std::to_string(rows) +
+                        " rows; Zephyx needs at least 80 columns and 25 rows (80 x 25)");
     }
     raw();
     noecho();

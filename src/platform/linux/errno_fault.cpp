@@ -20,55 +20,56 @@ namespace zephyx {
 //   ENOMEM                           7 out of memory
 //   ETIMEDOUT                       24 device time-out
 //   EISDIR, EBUSY and anything else 75 path or file access error
-int file_fault(int error) {
+FaultCode file_fault(int error) {
     switch (error) {
         case ENOENT:
-            return 53;
+            return FaultCode::file_not_found;
         case ENOTDIR:
         case ELOOP:
-            return 76;
+            return FaultCode::path_not_found;
         case EACCES:
         case EPERM:
         case EROFS:
         case ETXTBSY:
-            return 70;
+            return FaultCode::permission_denied;
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return 61;
+            return FaultCode::disk_full;
         case EIO:
-            return 57;
+            return FaultCode::device_io_error;
         case EEXIST:
         case ENOTEMPTY:
-            return 58;
+            return FaultCode::file_already_exists;
         case ENODEV:
         case ENXIO:
-            return 68;
+            return FaultCode::device_unavailable;
         case ENOMEDIUM:
-            return 71;
+            return FaultCode::disk_not_ready;
         case EMFILE:
         case ENFILE:
-            return 67;
+            return FaultCode::too_many_files;
         case ENAMETOOLONG:
         case EINVAL:
-            return 64;
+            return FaultCode::bad_file_name;
         case EBADF:
-            return 52;
+            return FaultCode::bad_file_number;
         case EXDEV:
-            return 74;
+            return FaultCode::rename_across_disks;
         case ENOMEM:
-            return 7;
+            return FaultCode::out_of_memory;
         case ETIMEDOUT:
-            return 24;
+            return FaultCode::device_timeout;
         default:
-            return 75;
+            return FaultCode::path_access_error;
     }
 }
 
 // A serial port that will not open is unavailable (68), unless the operator
 // lacks the right to it (70, e.g. not in the dialout group).
-int device_fault(int error) {
-    return error == EACCES || error == EPERM ? 70 : 68;
+FaultCode device_fault(int error) {
+    return error == EACCES || error == EPERM ? FaultCode::permission_denied
+                                             : FaultCode::device_unavailable;
 }
 
 }  // namespace zephyx

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 
@@ -27,7 +27,7 @@ std::time_t to_epoch(int year, int month, int day, int hour, int minute, int sec
     tm.tm_sec = second;
     tm.tm_isdst = -1;  // let the zone decide summer time
     std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) throw Fault(5);
+    if (t == static_cast<std::time_t>(-1)) throw Fault(FaultCode::illegal_argument);
     return t;
 }
 
@@ -68,7 +68,7 @@ LocalTime LinuxClock::now() {
 void LinuxClock::set_time_of_day(int hour, int minute, int second) {
     // mktime would carry 25:00 into the next day, so the fields are checked here.
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-        throw Fault(5);
+        throw Fault(FaultCode::illegal_argument);
     system_clock::time_point host = system_clock::now();
     LocalTime today = local_time(host);
     std::time_t wanted = to_epoch(today.year, today.month, today.day, hour, minute, second);
@@ -77,7 +77,7 @@ void LinuxClock::set_time_of_day(int hour, int minute, int second) {
 
 void LinuxClock::set_date(int month, int day, int year) {
     // mktime would turn 30 Feb into 2 Mar, so the date is checked here.
-    if (!valid_date(month, day, year)) throw Fault(5);
+    if (!valid_date(month, day, year)) throw Fault(FaultCode::illegal_argument);
     system_clock::time_point host = system_clock::now();
     LocalTime current = local_time(host);
     std::time_t wanted = to_epoch(year, month, day, current.hour, current.minute, current.second);

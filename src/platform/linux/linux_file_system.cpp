@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 #include "platform/linux/errno_fault.h"
 
 namespace zephyx {
@@ -112,18 +112,18 @@ LinuxFileSystem::Place LinuxFileSystem::locate(const std::string& name) const {
     Place place{folder_, name, name, false};
     if (name.size() >= 2 && name[1] == ':') {
         char drive = upper(name.substr(0, 1))[0];
-        if (drive != 'A' && drive != 'B') throw Fault(68);
+        if (drive != 'A' && drive != 'B') throw Fault(FaultCode::device_unavailable);
         // The drive's folder comes from the operator's environment only, never
         // from the name itself.
         std::string folder = environment_(drive == 'A' ? "ZEPHYX_DRIVE_A" : "ZEPHYX_DRIVE_B");
-        if (folder.empty() || !is_folder(folder)) throw Fault(71);
+        if (folder.empty() || !is_folder(folder)) throw Fault(FaultCode::disk_not_ready);
         place.folder = folder;
         place.written = place.entry = name.substr(2);
     }
     const std::string& plain = place.written;
     if (plain.empty() || plain == "." || plain == ".." ||
         plain.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-        throw Fault(64);
+        throw Fault(FaultCode::bad_file_name);
 
     struct stat st;
     if (::lstat(join(place.folder, plain).c_str(), &st) == 0) {
@@ -170,7 +170,8 @@ std::unique_ptr<File> LinuxFileSystem::open(const std::string& name, OpenMode mo
     auto file = std::make_unique<LinuxFile>(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0) fail(errno);
-    if (S_ISDIR(st.st_mode)) throw Fault(75);  // a folder opens for reading on Linux
+    if (S_ISDIR(st.st_mode))
+        throw Fault(FaultCode::path_access_error);  // a folder opens for reading on Linux
     return file;
 }
 
@@ -199,17 +200,17 @@ bool LinuxFileSystem::present(const std::string& name) {
 
 void LinuxFileSystem::remove(const std::string& name) {
     Place place = locate(name);
-    if (!place.found) throw Fault(53);
+    if (!place.found) throw Fault(FaultCode::file_not_found);
     if (::unlink(join(place.folder, place.entry).c_str()) != 0) fail(errno);
 }
 
 void LinuxFileSystem::rename(const std::string& from, const std::string& to) {
     Place source = locate(from);
-    if (!source.found) throw Fault(53);
+    if (!source.found) throw Fault(FaultCode::file_not_found);
     Place target = locate(to);
-    if (target.folder != source.folder) throw Fault(74);
+    if (target.folder != source.folder) throw Fault(FaultCode::rename_across_disks);
     bool same_file = target.found && target.entry == source.entry;
-    if (target.found && !same_file) throw Fault(58);
+    if (target.found && !same_file) throw Fault(FaultCode::file_already_exists);
     std::string old_path = join(source.folder, source.entry);
     std::string new_path = join(target.folder, target.written);
     if (old_path == new_path) return;
@@ -246,7 +247,7 @@ std::optional<LocalTime> LinuxFileSystem::modified(const std::string& name) {
 
 void LinuxFileSystem::set_modified(const std::string& name, const LocalTime& when) {
     Place place = locate(name);
-    if (!place.found) throw Fault(53);
+    if (!place.found) throw Fault(FaultCode::file_not_found);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   clock_.host_time(when).time_since_epoch())
                   .count();
@@ -270,7 +271,7 @@ void LinuxFileSystem::replace(const std::string& name, const std::string& conten
     struct stat old_file;
     bool existed = ::stat(target.c_str(), &old_file) == 0;
     if (existed) {
-        if (S_ISDIR(old_file.st_mode)) throw Fault(75);
+        if (S_ISDIR(old_file.st_mode)) throw Fault(FaultCode::path_access_error);
         // A read-only file stays as it is, as an open for writing would refuse it.
         if (::access(target.c_str(), W_OK) != 0) fail(errno);
         struct stat link;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 #include "platform/linux/errno_fault.h"
 
 namespace zephyx {
@@ -31,7 +31,7 @@ speed_t speed_code(int baud) {
         {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
     for (const auto& s : speeds)
         if (s.baud == baud) return s.code;
-    throw Fault(5);
+    throw Fault(FaultCode::illegal_argument);
 }
 
 // Opens the device raw: 8 data bits, no parity, 1 stop bit, modem lines
@@ -100,7 +100,7 @@ int LinuxSerialLink::read_char() {
 
 void LinuxSerialLink::write(const std::string& bytes) {
     std::lock_guard<std::mutex> lock(device_mutex_);
-    if (fd_ < 0) throw Fault(57);
+    if (fd_ < 0) throw Fault(FaultCode::device_io_error);
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     auto last_progress = std::chrono::steady_clock::now();
@@ -113,19 +113,19 @@ void LinuxSerialLink::write(const std::string& bytes) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) throw Fault(57);
+        if (n < 0 && errno != EAGAIN) throw Fault(FaultCode::device_io_error);
         // The device's output queue is full: wait until it takes more.
         auto stalled = std::chrono::steady_clock::now() - last_progress;
-        if (stalled >= kWriteStall) throw Fault(24);
+        if (stalled >= kWriteStall) throw Fault(FaultCode::device_timeout);
         pollfd out{fd_, POLLOUT, 0};
         ::poll(&out, 1, 100);
     }
 }
 
-int LinuxSerialLink::take_fault() {
+FaultCode LinuxSerialLink::take_fault() {
     std::lock_guard<std::mutex> lock(ring_mutex_);
-    if (faults_.empty()) return 0;
-    int fault = faults_.front();
+    if (faults_.empty()) return FaultCode::none;
+    FaultCode fault = faults_.front();
     faults_.pop_front();
     return fault;
 }
@@ -166,12 +166,12 @@ void LinuxSerialLink::store(const char* data, std::size_t size) {
         ++dropped_;
         if (!overflowing_) {
             overflowing_ = true;
-            if (faults_.size() < kMaxPendingFaults) faults_.push_back(69);
+            if (faults_.size() < kMaxPendingFaults) faults_.push_back(FaultCode::buffer_overflow);
         }
     }
 }
 
-void LinuxSerialLink::record(int fault) {
+void LinuxSerialLink::record(FaultCode fault) {
     std::lock_guard<std::mutex> lock(ring_mutex_);
     if (faults_.size() < kMaxPendingFaults) faults_.push_back(fault);
 }
@@ -184,7 +184,7 @@ void LinuxSerialLink::lose_device() {
     }
     // A device that comes back and goes again before sending anything is the
     // same outage: recorded once.
-    if (!loss_reported_) record(57);
+    if (!loss_reported_) record(FaultCode::device_io_error);
     loss_reported_ = true;
     waiter_.wake();
 }
@@ -271,7 +271,7 @@ std::string LinuxSerialPorts::device_of(const std::string& port) const {
 std::unique_ptr<SerialLink> LinuxSerialPorts::open(const std::string& port, int baud,
                                                    std::size_t buffer_size) {
     std::string device = device_of(port);
-    if (device.empty()) throw Fault(68);
+    if (device.empty()) throw Fault(FaultCode::device_unavailable);
     return std::make_unique<LinuxSerialLink>(device, baud, buffer_size, waiter_, retry_);
 }
 

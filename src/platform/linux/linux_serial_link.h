@@ -36,8 +36,8 @@ class LinuxSerialLink : public SerialLink {
     // Writes every byte; fault 57 when the device fails or is gone, 24 when it
     // takes nothing for 10 seconds.
     void write(const std::string& bytes) override;
-    // The oldest fault recorded by the receiver and not yet taken; 0 when none.
-    int take_fault() override;
+    // The oldest fault recorded by the receiver and not yet taken; none when none.
+    FaultCode take_fault() override;
     // Stops the receiver and closes the device; what was received stays readable.
     void close() override;
 
@@ -49,7 +49,7 @@ class LinuxSerialLink : public SerialLink {
   private:
     void receive();                                  // the receiver thread's loop
     void store(const char* data, std::size_t size);  // into the ring buffer
-    void record(int fault);                          // a fault for take_fault
+    void record(FaultCode fault);                    // a fault for take_fault
     void lose_device();                              // closes it after a hang-up
     bool stop_requested(int timeout_ms);             // waits for close() at most that long
     // Reads on until a line end or a pause before the main loop is woken;
@@ -74,7 +74,7 @@ class LinuxSerialLink : public SerialLink {
     std::size_t count_ = 0;  // characters held
     bool overflowing_ = false;
     std::size_t dropped_ = 0;
-    std::deque<int> faults_;
+    std::deque<FaultCode> faults_;
 };
 
 // Opens the ports "COM1" and "COM2": the devices named by ZEPHYX_COM1 and

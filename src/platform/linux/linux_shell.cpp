@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 
@@ -63,7 +63,7 @@ void LinuxShell::run_interactive() {
     }
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    if (child < 0) throw Fault(7);
+    if (child < 0) throw Fault(FaultCode::out_of_memory);
 }
 
 }  // namespace zephyx

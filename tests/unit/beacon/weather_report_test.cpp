@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fault.h"
 #include "packet/tnc_link.h"
+#include "platform/fault.h"
 #include "test_node.h"
 
 namespace zephyx {

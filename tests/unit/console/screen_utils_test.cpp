@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fault.h"
 #include "core/node.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 namespace {
@@ -326,7 +326,7 @@ class CountingFiles : public FileSystem {
             return n;
         }
         void write(const char* buffer, std::size_t size) override {
-            if (++owner.writes == owner.failing_write) throw Fault(61);
+            if (++owner.writes == owner.failing_write) throw Fault(FaultCode::disk_full);
             file->write(buffer, size);
         }
         void flush() override { file->flush(); }
@@ -357,12 +357,14 @@ struct FileCopy : ::testing::Test {
 TEST_F(FileCopy, MissingOrUnreadableSourceGivesTheSystemErrorNumber) {
     struct Case {
         const char* name;
-        int fault;  // raised when the source is opened; 0: no such file
+        FaultCode fault;  // raised when the source is opened; none: no such file
         int expected;
     };
-    for (Case c : {Case{"missing", 0, 2}, Case{"no path", 76, 3}, Case{"denied", 70, 5}}) {
+    for (Case c :
+         {Case{"missing", FaultCode::none, 2}, Case{"no path", FaultCode::path_not_found, 3},
+          Case{"denied", FaultCode::permission_denied, 5}}) {
         SCOPED_TRACE(c.name);
-        if (c.fault) {
+        if (c.fault != FaultCode::none) {
             fake.files.put("WX.LOG", "data");
             fake.files.open_faults["WX.LOG"] = c.fault;
         }
@@ -409,7 +411,7 @@ TEST_F(FileCopy, KeepsTheSourceDate) {
 
 TEST_F(FileCopy, DestinationFailuresGiveMinusOne) {
     fake.files.put("WX.ERR", std::string(5000, 'e'));
-    fake.files.open_faults["A:WX.ERR"] = 71;  // no disk in the drive
+    fake.files.open_faults["A:WX.ERR"] = FaultCode::disk_not_ready;  // no disk in the drive
     EXPECT_EQ(copy_file_keep_date(node, "WX.ERR", "A:WX.ERR"), -1);
     fake.files.open_faults.clear();
 

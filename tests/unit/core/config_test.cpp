@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/status_clock.h"
-#include "core/fault.h"
 #include "core/program_end.h"
+#include "platform/fault.h"
 #include "test_node.h"
 
 namespace zephyx {

@@ -4,7 +4,7 @@
 
 #include "command_fixture.h"
 #include "core/clock_text.h"
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 #include "tnc_fixture.h"
 
 namespace zephyx {

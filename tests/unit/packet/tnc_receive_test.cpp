@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 #include "tnc_fixture.h"
 
 namespace zephyx {
@@ -262,10 +262,15 @@ TEST_F(TncReceive, EndlessLineIsDroppedWithOutOfStringSpace) {
 }
 
 TEST_F(TncReceive, LinkFaultsReachTheErrorHandler) {
-    for (int number : {57, 69}) {
+    struct Case {
+        FaultCode code;
+        int number;
+    };
+    for (auto [code, number] :
+         {Case{FaultCode::device_io_error, 57}, Case{FaultCode::buffer_overflow, 69}}) {
         SCOPED_TRACE(number);
         link.receive("A");
-        link.fault = number;
+        link.fault = code;
         try {
             poll_tnc(node);
             FAIL() << "link fault not raised";

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 
 namespace zephyx {
 namespace {

@@ -169,7 +169,7 @@ TEST_F(LinuxSerialLinkTest, AHungUpDeviceIsRecordedOnceAndReopened) {
     ASSERT_TRUE(eventually([&] { return link.waiting() == 2; }));
 
     first->hang_up();
-    int fault = 0;
+    FaultCode fault = FaultCode::none;
     ASSERT_TRUE(eventually([&] { return (fault = link.take_fault()) != 0; }));
     EXPECT_EQ(fault, 57);
     EXPECT_EQ(fault_of([&] { link.write("K\r"); }), 57);

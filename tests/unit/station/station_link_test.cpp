@@ -189,7 +189,7 @@ TEST_F(StationTest, DeviceGoneRaisesTheFaultAndRealignsWhenDataReturns) {
     start_with("x*41C5D00000012");
     link().receive("x*41C5D0");
     poll_station_link(node);  // half a record pending when the device goes away
-    link().fault = 57;
+    link().fault = FaultCode::device_io_error;
     EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 57);
     EXPECT_TRUE(node.state.station_input.pending_text.empty());
 
@@ -204,7 +204,7 @@ TEST_F(StationTest, DeviceGoneRaisesTheFaultAndRealignsWhenDataReturns) {
 
 TEST_F(StationTest, DeviceBackBeforeThePollRealignsThenRaisesTheFault) {
     start_with("x*41C5D00000012");
-    link().fault = 57;
+    link().fault = FaultCode::device_io_error;
     link().receive("D00000013\rx*4145D00000014\r");
     EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 57);
     EXPECT_EQ(node.state.sample.rain_counter, 20);
@@ -213,7 +213,7 @@ TEST_F(StationTest, DeviceBackBeforeThePollRealignsThenRaisesTheFault) {
 
 TEST_F(StationTest, BufferOverflowIsRaisedAndTheStreamKeepsGoing) {
     start_with("x*41C5D00000012");
-    link().fault = 69;
+    link().fault = FaultCode::buffer_overflow;
     link().receive("x*4145D00000014\r");
     EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 69);
     poll_station_link(node);

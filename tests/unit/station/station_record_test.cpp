@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/fault.h"
+#include "platform/fault.h"
 #include "station/station_fixture.h"
 #include "station/station_record.h"
 
