@@ -86,7 +86,7 @@ void BM_RenderClockUpdate(benchmark::State& state) {
     Platform platform{p.clock,  p.files, p.ports, *pty.terminal, p.keyboard,   p.ticker,
                       p.waiter, p.sound, p.shell, p.random,      p.environment};
     Node node(platform);
-    status_clock_setup(node, false, true, 1, 14, 71, 0x70, true);
+    status_clock_setup(node, false, true, 14, 71, 0x70);
     status_clock_enable(node, true);
     screen_update_tick(node);
     for (auto _ : state) {
@@ -100,7 +100,7 @@ BENCHMARK(BM_RenderClockUpdate)->Unit(benchmark::kMicrosecond);
 void BM_IdleScreenTick(benchmark::State& state) {
     FakePlatform fake;
     Node node(fake.platform);
-    status_clock_setup(node, false, true, 9, 14, 71, 0x70, true);
+    status_clock_setup(node, false, true, 14, 71, 0x70);
     status_clock_enable(node, true);
     screen_update_tick(node);
     for (auto _ : state) screen_update_tick(node);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 
 #include "core/node.h"
 #include "platform/fault.h"
@@ -116,11 +115,6 @@ int char_class(unsigned char c) {
 
 }  // namespace
 
-std::uint8_t text_attribute(int foreground, int background) {
-    int fg = foreground & 31;
-    return static_cast<std::uint8_t>((fg & 15) | ((background & 7) << 4) | (fg >= 16 ? 0x80 : 0));
-}
-
 void draw_window(Node& node, std::int16_t left, std::int16_t top, std::int16_t right,
                  std::int16_t bottom, const std::string& title, std::int16_t style,
                  std::int16_t effects, std::int16_t foreground, std::int16_t background,
@@ -133,9 +127,9 @@ void draw_window(Node& node, std::int16_t left, std::int16_t top, std::int16_t r
     bool grow = (effects & 1) != 0;
 
     // Each size is drawn on a copy of the cells and shown in one piece, so the
-    // terminal never shows half a window. The clock is held off meanwhile so
-    // that none of its refreshes is lost under the copy.
-    std::lock_guard clock_lock(node.status_clock.mutex);
+    // terminal never shows half a window; the batch holds off the clock's
+    // refreshes meanwhile, so none of them is lost under the copy.
+    const Screen::Batch batch = node.screen.batch();
     CellBuffer cells;
     node.screen.save(cells);
     Canvas canvas(cells);

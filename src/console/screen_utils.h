@@ -2,14 +2,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/screen.h"
+
 namespace zephyx {
 
 struct Node;
 
 // Low-level screen, timing, file and text routines.
 
-// Attribute byte: foreground 0-15 (16-31 blinking), background 0-7.
-std::uint8_t text_attribute(int foreground, int background);
 // Draws a framed window straight into the cells; left/right/top/bottom are the
 // interior. Effects: bit 0 grows it from the centre, 2 or more adds the shadow.
 // The cursor and the print colours stay as they are.

@@ -26,18 +26,6 @@ double seconds_to_next_turn(const LocalTime& now, bool show_seconds) {
     return (ms + kAfterTurnMs) / 1000.0;
 }
 
-// Writes the clock's text into its cells, but only where they differ, so an
-// unchanged clock does not make the screen count as changed.
-void write_clock_cells(Screen& screen, const StatusClock& clock) {
-    for (int i = 0; i < static_cast<int>(clock.text.size()); ++i) {
-        int column = clock.screen_column + i;
-        auto character = static_cast<std::uint8_t>(clock.text[static_cast<std::size_t>(i)]);
-        if (screen.char_at(clock.screen_row, column) != character ||
-            screen.attribute_at(clock.screen_row, column) != clock.attribute)
-            screen.put(clock.screen_row, column, character, clock.attribute);
-    }
-}
-
 }  // namespace
 
 int status_clock_length(bool use_24_hour, bool show_seconds) {
@@ -65,53 +53,33 @@ std::string status_clock_text(const LocalTime& time, bool use_24_hour, bool show
     return text;
 }
 
-void status_clock_setup(Node& node, bool use_24_hour, bool show_seconds, int interval_ticks,
-                        int row, int column, std::uint8_t attribute, bool direct_write) {
-    StatusClock& clock = node.status_clock;
-    std::lock_guard lock(clock.mutex);
-    clock.use_24_hour = use_24_hour;
-    clock.show_seconds = show_seconds;
-    clock.interval_ticks = interval_ticks < 1 ? 9 : std::min(interval_ticks, 255);
-    clock.row = row == 0 && column == 0 ? 1 : row;
-    clock.column = column;
-    clock.attribute = attribute;
-    clock.direct_write = direct_write;
+void status_clock_setup(Node& node, bool use_24_hour, bool show_seconds, int row, int column,
+                        std::uint8_t attribute) {
+    node.screen.set_clock_settings(use_24_hour, show_seconds, row, column, attribute);
 }
 
 void status_clock_enable(Node& node, bool on) {
-    StatusClock& clock = node.status_clock;
-    {
-        std::lock_guard lock(clock.mutex);
-        if (on == clock.on) return;
-        if (!on) {
-            clock.on = false;
-            // The blanked cells change the screen, which wakes the screen thread.
-            node.screen.fill(clock.screen_row, clock.screen_column, clock.length, ' ',
-                             clock.attribute);
-            return;
-        }
-        clock.length = status_clock_length(clock.use_24_hour, clock.show_seconds);
-        clock.screen_row = clock.row;
-        clock.screen_column = clock.column == 0 ? Screen::columns - clock.length : clock.column;
-        clock.text.clear();
-        clock.on = true;
+    if (!on) {
+        // The blanked cells change the screen, which wakes the screen thread.
+        node.screen.clock_off();
+        return;
     }
-    node.platform.ticker.poke();  // the first refresh comes soon
+    const ClockField field = node.screen.clock_field();
+    if (node.screen.clock_on(status_clock_length(field.use_24_hour, field.show_seconds)))
+        node.platform.ticker.poke();  // the first refresh comes soon
 }
 
 bool status_clock_on(Node& node) {
-    std::lock_guard lock(node.status_clock.mutex);
-    return node.status_clock.on;
+    return node.screen.clock_field().on;
 }
 
 double status_clock_tick(Node& node) {
-    StatusClock& clock = node.status_clock;
-    std::lock_guard lock(clock.mutex);
-    if (!clock.on) return kNever;
-    LocalTime now = node.platform.clock.now();
-    clock.text = status_clock_text(now, clock.use_24_hour, clock.show_seconds);
-    write_clock_cells(node.screen, clock);
-    return seconds_to_next_turn(now, clock.show_seconds);
+    const ClockField field = node.screen.clock_field();
+    if (!field.on) return kNever;
+    const LocalTime now = node.platform.clock.now();
+    if (!node.screen.write_clock(status_clock_text(now, field.use_24_hour, field.show_seconds)))
+        return kNever;  // switched off meanwhile
+    return seconds_to_next_turn(now, field.show_seconds);
 }
 
 double screen_update_tick(Node& node) {
@@ -119,28 +87,19 @@ double screen_update_tick(Node& node) {
         InUpdate() { in_screen_update = true; }
         ~InUpdate() { in_screen_update = false; }
     } in_update;
-    double next = status_clock_tick(node);
-    std::uint64_t version = node.screen.version();
-    {
-        std::lock_guard lock(node.status_clock.mutex);
-        if (version == node.status_clock.shown) return next;
-    }
+    const double next = status_clock_tick(node);
     CellBuffer cells;
     int row = 1;
     int column = 1;
-    node.screen.snapshot(cells, row, column, version);
-    node.platform.terminal.show(cells, row, std::min(column, static_cast<int>(Screen::columns)));
-    std::lock_guard lock(node.status_clock.mutex);
-    node.status_clock.shown = version;
+    if (node.screen.take_picture(cells, row, column))
+        node.platform.terminal.show(cells, row,
+                                    std::min(column, static_cast<int>(Screen::columns)));
     return next;
 }
 
 void start_screen_updates(Node& node) {
-    {
-        // Whatever the screen holds now reaches the terminal at the first tick.
-        std::lock_guard lock(node.status_clock.mutex);
-        node.status_clock.shown = ~std::uint64_t{0};
-    }
+    // Whatever the screen holds now reaches the terminal at the first tick.
+    node.screen.retake_picture();
     // The first change after each push wakes the screen thread; the thread's own
     // clock refresh is pushed in the same call and needs no wake-up.
     node.screen.set_change_listener([&node] {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "platform/clock.h"
@@ -11,32 +10,13 @@ struct Node;
 
 // The self-refreshing time-of-day field. The screen thread refreshes it right
 // after each turn of the second (or minute) while the main thread switches it
-// on and off, so every field is read and written under `mutex`.
-struct StatusClock {
-    // Settings.
-    bool use_24_hour = false;
-    bool show_seconds = true;
-    // Unused: refreshes aligned to the second show the right one at once and let the node sleep.
-    int interval_ticks = 9;  // timer ticks between refreshes, 1-255
-    int row = 1;
-    int column = 0;  // 0: the text ends one column before the right edge
-    std::uint8_t attribute = 0x70;
-    bool direct_write = true;  // the screen model has no retrace to wait for
+// on and off; its cells and settings belong to the screen (ClockField).
 
-    // State.
-    bool on = false;
-    std::string text;    // what the clock shows, up to 10 characters
-    int length = 0;      // cells it covers while on
-    int screen_row = 1;  // where it was fixed when switched on
-    int screen_column = 1;
-    std::uint64_t shown = 0;  // the screen version last pushed to the terminal
-
-    std::mutex mutex;
-};
-
-// Stores the clock's settings.
-void status_clock_setup(Node& node, bool use_24_hour, bool show_seconds, int interval_ticks,
-                        int row, int column, std::uint8_t attribute, bool direct_write);
+// Stores the clock's settings: 12- or 24-hour text, with or without seconds,
+// where it shows (column 0: ending one column before the right edge; row and
+// column 0: row 1) and its colours.
+void status_clock_setup(Node& node, bool use_24_hour, bool show_seconds, int row, int column,
+                        std::uint8_t attribute);
 // Switches the clock on (first refresh soon, the screen thread is poked) or off
 // (its cells blanked).
 void status_clock_enable(Node& node, bool on);

@@ -1,13 +1,24 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
-#include "console/screen.h"
-#include "console/status_clock.h"
+#include "core/screen.h"
 #include "core/station_config.h"
 #include "core/station_state.h"
 #include "platform/platform.h"
 
 namespace zephyx {
+
+// How a lower subsystem reaches a later one: the node fills these at start-up.
+// A hook left empty does nothing (or, where it returns, returns the empty value).
+struct NodeHooks {
+    // Waits for any key, giving way (with the empty text) when the update falls
+    // due or a serial receive buffer is filling up.
+    std::function<std::string()> wait_key;
+};
 
 // Everything one running station owns.
 struct Node {
@@ -16,16 +27,16 @@ struct Node {
     Platform& platform;
     StationConfig config;
     StationState state;
-    Screen screen;
+    Screen screen;               // also holds the status clock's cells
     ScreenImage saved_screen{};  // the one image of save_screen / restore_screen
-    StatusClock status_clock;    // refreshed by the screen thread
-    int saved_row = 1;           // cursor saved by open_full_view
+    NodeHooks hooks;
+    int saved_row = 1;  // cursor saved by open_full_view
     int saved_column = 1;
-    bool full_screen = false;     // the main screen is up (else line mode)
-    bool faults_handled = false;  // start-up step 15 reached: faults go to handle_fault
+    bool full_screen = false;  // the main screen is up (else line mode)
     std::unique_ptr<SerialLink> station_link;
-    std::string station_port;    // "COM1" or "COM2"
-    std::string pending_output;  // line-mode text printed without a line end yet
+    std::string station_port;                    // "COM1" or "COM2"
+    std::string pending_output;                  // line-mode text printed without a line end yet
+    std::atomic<std::int32_t> screen_faults{0};  // caught by the screen thread, not yet reported
 };
 
 }  // namespace zephyx

@@ -74,7 +74,7 @@ void start_up(Node& node, const std::string& command_line) {
     s.tick_length = first_tick_length(time_text(now));  // 5
     parse_options(s, command_line);                     // 6
     s.remote_beacon_interval = 4;
-    status_clock_setup(node, false, true, 9, 14, 71, text_attribute(0, 7), true);  // 7
+    status_clock_setup(node, false, true, 14, 71, text_attribute(0, 7));  // 7
     status_clock_enable(node, s.clock_allowed != 0);
 
     read_config(node);  // 8
@@ -98,8 +98,8 @@ void start_up(Node& node, const std::string& command_line) {
     node.screen.clear_area();
     draw_main_frame(node);
 
-    node.faults_handled = true;  // 15
-    run_step(node, [&] {         // 16
+    // 15: from here faults go to the error handler (run_step, the main loop).
+    run_step(node, [&] {  // 16
         load_function_keys(node);
         load_locations(node);
     });

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 
-#include "packet/heard_records.h"
-#include "packet/tnc_records.h"
-#include "station/update_records.h"
-#include "station/weather_records.h"
+#include "core/heard_records.h"
+#include "core/tnc_records.h"
+#include "core/update_records.h"
+#include "core/weather_records.h"
 
 namespace zephyx {
 

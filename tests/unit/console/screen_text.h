@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/screen.h"
+#include "core/screen.h"
 #include "platform/linux/cp437.h"
 
 namespace zephyx::testing {

@@ -139,8 +139,12 @@ TEST_F(ScreenUtils, GrowingFromTheCentreEndsAsTheWholeWindow) {
 }
 
 TEST_F(ScreenUtils, GrowingWithCornersInTheWrongOrderStillEnds) {
+    std::uint64_t before = node.screen.version();
     draw_window(node, 30, 12, 20, 8, "", 1, 1, 0, 7, 0);
-    SUCCEED();
+    // From the centre (column 25, row 10) three columns and one row a step
+    // towards the corners as given: two sizes are shown, then it stops.
+    EXPECT_EQ(node.screen.version() - before, 2u);
+    EXPECT_EQ(node.screen.char_at(11, 29), 0xDA);  // the last size: a frame of no width
 }
 
 // --- Whole screen and rectangles ---

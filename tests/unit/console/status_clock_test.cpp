@@ -39,9 +39,9 @@ struct StatusClockTest : ::testing::Test {
         fake.clock.set(2026, 6, 15, 10, 7, 30);
         for (int row = 1; row <= 25; ++row) node.screen.fill(row, 1, 80, 219, 0x17);
     }
-    // The system's settings: 12-hour with seconds, every 9 ticks, row 14, column 71.
+    // The system's settings: 12-hour with seconds, row 14, column 71.
     void set_up_system_clock() {
-        status_clock_setup(node, false, true, 9, 14, 71, text_attribute(0, 7), true);
+        status_clock_setup(node, false, true, 14, 71, text_attribute(0, 7));
     }
     std::string clock_cells() { return node.screen.row_text(14).substr(70, 10); }
     FakePlatform fake;
@@ -87,7 +87,7 @@ TEST_F(StatusClockTest, RefreshesRightAfterEachTurnOfTheSecond) {
 }
 
 TEST_F(StatusClockTest, WithoutSecondsItWaitsForTheTurnOfTheMinute) {
-    status_clock_setup(node, true, false, 9, 14, 71, 0x70, true);
+    status_clock_setup(node, true, false, 14, 71, 0x70);
     fake.clock.set(2026, 6, 15, 10, 7, 58);
     fake.clock.advance(0.5);
     status_clock_enable(node, true);
@@ -136,29 +136,25 @@ TEST_F(StatusClockTest, SwitchingOnWhenOnChangesNothing) {
 TEST_F(StatusClockTest, SetupRules) {
     struct Case {
         const char* name;
-        int interval, row, column;
+        int row, column;
         bool use_24_hour, show_seconds;
-        int stored_interval;
         int shown_row, shown_column;
     };
     const Case cases[] = {
-        {"interval 0 becomes 9", 0, 3, 5, false, true, 9, 3, 5},
-        {"interval above 255 becomes 255", 300, 3, 5, false, true, 255, 3, 5},
-        {"column 0 ends before the right edge", 2, 3, 0, false, true, 2, 3, 70},
-        {"24-hour text of 8 at column 0", 2, 3, 0, true, true, 2, 3, 72},
-        {"row and column 0 give row 1", 2, 0, 0, true, false, 2, 1, 75},
+        {"at its row and column", 3, 5, false, true, 3, 5},
+        {"column 0 ends before the right edge", 3, 0, false, true, 3, 70},
+        {"24-hour text of 8 at column 0", 3, 0, true, true, 3, 72},
+        {"row and column 0 give row 1", 0, 0, true, false, 1, 75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePlatform f;
         f.clock.set(2026, 6, 15, 10, 7, 30);
         Node n(f.platform);
-        status_clock_setup(n, c.use_24_hour, c.show_seconds, c.interval, c.row, c.column, 0x70,
-                           true);
-        EXPECT_EQ(n.status_clock.interval_ticks, c.stored_interval);
+        status_clock_setup(n, c.use_24_hour, c.show_seconds, c.row, c.column, 0x70);
         status_clock_enable(n, true);
         f.clock.advance(0.5);
-        // The refresh follows the turn of the second (or minute), whatever the interval.
+        // The refresh follows the turn of the second (or minute).
         double delay = status_clock_tick(n);
         expect_just_after(delay, c.show_seconds ? 0.5 : 29.5);
         std::string text = status_clock_text(f.clock.now(), c.use_24_hour, c.show_seconds);

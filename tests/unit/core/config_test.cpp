@@ -94,7 +94,7 @@ TEST(ParseConfig, ItemsBeyondTwelveAreIgnored) {
 TEST(ReadConfig, InvalidFileShowsTheValuesAndEnds) {
     TestNode t;
     t.fake.files.put("zphx.cfg", config_file("COM3", "9600", "wx.log"));
-    status_clock_setup(t.node, false, true, 9, 14, 71, 0x70, true);
+    status_clock_setup(t.node, false, true, 14, 71, 0x70);
     status_clock_enable(t.node, true);
     EXPECT_THROW(read_config(t.node), ProgramEnd);
     EXPECT_FALSE(status_clock_on(t.node));  // every way out switches the clock off

@@ -12,17 +12,53 @@ namespace zephyx {
 // The copy of all 2000 cells that save_screen and restore_screen use.
 using ScreenImage = CellBuffer;
 
+// An attribute byte: foreground 0-15 (16-31 blinking), background 0-7.
+std::uint8_t text_attribute(int foreground, int background);
+
+// Where the status clock shows and how: its settings, and its place while on.
+struct ClockField {
+    bool use_24_hour = false;
+    bool show_seconds = true;
+    int row = 1;     // as set; 0 with column 0 means row 1
+    int column = 0;  // 0: the text ends one column before the right edge
+    std::uint8_t attribute = 0x70;
+    bool on = false;
+    int length = 0;  // cells covered while on
+    int screen_row = 1;
+    int screen_column = 1;
+};
+
 // The one in-memory 80 x 25 text screen the logic writes to. Rows and columns
 // count from 1. Printing works at the cursor inside the print area, which
 // scrolls by itself; direct cell writes (windows, the status clock) touch
 // neither the cursor nor the print colours. The terminal shows this and
-// nothing else. Every method locks, since the screen thread reads it too.
+// nothing else. Every method locks, since the screen thread reads it too; a
+// Batch holds the lock across a drawing of many cells, so the terminal never
+// shows half of it and the clock's refresh never lands in the middle.
+// The screen also owns the status clock's cells: the clock thread writes them
+// through the screen, under the same lock.
 class Screen {
   public:
     static constexpr int rows = 25;
     static constexpr int columns = 80;
 
+    // Holds the screen's lock while it lives; the screen's methods may be
+    // called inside it from the same thread. The change listener is called
+    // when the outermost batch ends.
+    class Batch {
+      public:
+        explicit Batch(const Screen& screen);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        const Screen& screen_;
+    };
+
     Screen();
+    // Holds the lock for a drawing of many cells.
+    [[nodiscard]] Batch batch() const { return Batch(*this); }
 
     // Current print colours (foreground 0-31 with 16+ blinking, background 0-7).
     void set_colour(int foreground, int background);
@@ -63,23 +99,45 @@ class Screen {
     // A snapshot for the terminal: cells, cursor, and a change counter.
     void snapshot(CellBuffer& cells, int& row, int& column, std::uint64_t& version) const;
     std::uint64_t version() const;
+    // The picture for the terminal when it changed since the last one taken
+    // (or since retake_picture); false when nothing changed.
+    bool take_picture(CellBuffer& cells, int& row, int& column);
+    // The next take_picture takes the picture whatever changed.
+    void retake_picture();
     // Calls `listener` at the first change after each snapshot (and after this
     // call), outside the screen's lock, from the thread that made the change.
     void set_change_listener(std::function<void()> listener);
 
+    // The status clock's field: settings, and whether it shows.
+    ClockField clock_field() const;
+    // Stores the clock's settings (its place is fixed when it is switched on).
+    void set_clock_settings(bool use_24_hour, bool show_seconds, int row, int column,
+                            std::uint8_t attribute);
+    // Switches the clock on, covering `length` cells at its place; false when it was on.
+    bool clock_on(int length);
+    // Switches the clock off and blanks its cells; false when it was off.
+    bool clock_off();
+    // Writes the clock's text into its cells, only where they differ, so an
+    // unchanged clock does not count as a change; false while the clock is off.
+    bool write_clock(std::string_view text);
+
   private:
+    friend class Batch;
+    // Takes the lock (again, on the thread that holds it).
+    void enter() const;
+    // Releases it; the outermost release calls the listener when a change is to be reported.
+    void leave() const;
     std::size_t index(int row, int column) const;
     // Counts a change; the first since the last snapshot is to be reported.
     void changed_locked();
-    // Calls the listener, unlocked, when a change of this call is to be reported.
-    void report(std::unique_lock<std::mutex>& lock);
     void put_locked(int row, int column, std::uint8_t character, std::uint8_t attribute);
     void new_line_locked();
     void print_locked(std::string_view text);
     void scroll_up_locked(int left, int top, int right, int bottom, int lines,
                           std::uint8_t attribute);
 
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;
+    mutable int depth_ = 0;  // locks held by the owning thread
     CellBuffer cells_{};
     int row_ = 1;
     int column_ = 1;
@@ -89,7 +147,9 @@ class Screen {
     std::uint64_t version_ = 0;
     std::function<void()> listener_;
     mutable bool reported_ = false;  // a change since the last snapshot was reported
-    bool report_due_ = false;
+    mutable bool report_due_ = false;
+    std::uint64_t taken_ = ~std::uint64_t{0};  // version of the last picture taken
+    ClockField clock_;
 };
 
 }  // namespace zephyx

@@ -1,4 +1,4 @@
-#include "console/screen.h"
+#include "core/screen.h"
 
 #include <algorithm>
 
@@ -28,18 +28,33 @@ void Screen::changed_locked() {
     }
 }
 
-void Screen::report(std::unique_lock<std::mutex>& lock) {
-    if (!report_due_) return;
-    report_due_ = false;
+Screen::Batch::Batch(const Screen& screen) : screen_(screen) {
+    screen_.enter();
+}
+
+Screen::Batch::~Batch() {
+    screen_.leave();
+}
+
+void Screen::enter() const {
+    mutex_.lock();
+    ++depth_;
+}
+
+void Screen::leave() const {
+    std::function<void()> listener;
+    if (--depth_ == 0 && report_due_) {
+        report_due_ = false;
+        listener = listener_;
+    }
+    mutex_.unlock();
     // Called unlocked: the listener may take locks of its own while another
     // thread holds them and waits for this screen.
-    std::function<void()> listener = listener_;
-    lock.unlock();
     if (listener) listener();
 }
 
 void Screen::set_change_listener(std::function<void()> listener) {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     listener_ = std::move(listener);
     reported_ = false;
 }
@@ -49,36 +64,39 @@ std::size_t Screen::index(int row, int column) const {
                                     2);
 }
 
-void Screen::set_colour(int foreground, int background) {
-    std::lock_guard lock(mutex_);
+std::uint8_t text_attribute(int foreground, int background) {
     int fg = foreground & 31;
-    attribute_ =
-        static_cast<std::uint8_t>((fg & 15) | ((background & 7) << 4) | (fg >= 16 ? 0x80 : 0));
+    return static_cast<std::uint8_t>((fg & 15) | ((background & 7) << 4) | (fg >= 16 ? 0x80 : 0));
+}
+
+void Screen::set_colour(int foreground, int background) {
+    Batch hold(*this);
+    attribute_ = text_attribute(foreground, background);
 }
 
 std::uint8_t Screen::attribute() const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return attribute_;
 }
 
 void Screen::locate(int row, int column) {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     row_ = clamp_row(row);
     column_ = clamp_column(column);
 }
 
 int Screen::cursor_row() const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return row_;
 }
 
 int Screen::cursor_column() const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return column_;
 }
 
 void Screen::set_print_area(int top, int bottom) {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     top_ = clamp_row(std::min(top, bottom));
     bottom_ = clamp_row(std::max(top, bottom));
     row_ = top_;
@@ -86,12 +104,12 @@ void Screen::set_print_area(int top, int bottom) {
 }
 
 int Screen::area_top() const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return top_;
 }
 
 int Screen::area_bottom() const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return bottom_;
 }
 
@@ -128,87 +146,79 @@ void Screen::print_locked(std::string_view text) {
 }
 
 void Screen::print(std::string_view text) {
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     print_locked(text);
-    report(lock);
 }
 
 void Screen::print_line(std::string_view text) {
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     print_locked(text);
     new_line_locked();
-    report(lock);
 }
 
 void Screen::new_line() {
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     new_line_locked();
-    report(lock);
 }
 
 void Screen::clear_area() {
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     for (int r = top_; r <= bottom_; ++r)
         for (int c = 1; c <= columns; ++c) put_locked(r, c, ' ', attribute_);
     row_ = top_;
     column_ = 1;
-    report(lock);
 }
 
 std::uint8_t Screen::char_at(int row, int column) const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return cells_[index(row, column)];
 }
 
 std::uint8_t Screen::attribute_at(int row, int column) const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return cells_[index(row, column) + 1];
 }
 
 void Screen::put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
     if (row < 1 || row > rows || column < 1 || column > columns) return;
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     put_locked(row, column, character, attribute);
-    report(lock);
 }
 
 void Screen::write_text(int row, int column, std::string_view text, std::uint8_t attribute) {
     if (row < 1 || row > rows) return;
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     int c = column;
     for (unsigned char ch : text) {
         if (c > columns) break;
         if (c >= 1) put_locked(row, c, ch, attribute);
         ++c;
     }
-    report(lock);
 }
 
 void Screen::fill(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) {
     if (row < 1 || row > rows) return;
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     for (int c = column; c < column + count && c <= columns; ++c)
         if (c >= 1) put_locked(row, c, character, attribute);
-    report(lock);
 }
 
 std::string Screen::row_text(int row) const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     std::string text(columns, ' ');
     for (int c = 1; c <= columns; ++c) text[c - 1] = static_cast<char>(cells_[index(row, c)]);
     return text;
 }
 
 void Screen::save(ScreenImage& image) const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     image = cells_;
 }
 
 void Screen::restore(const ScreenImage& image) {
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     cells_ = image;
     changed_locked();
-    report(lock);
 }
 
 void Screen::scroll_up_locked(int left, int top, int right, int bottom, int lines,
@@ -239,13 +249,12 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
 
 void Screen::scroll_up(int left, int top, int right, int bottom, int lines,
                        std::uint8_t attribute) {
-    std::unique_lock lock(mutex_);
+    Batch hold(*this);
     scroll_up_locked(left, top, right, bottom, lines, attribute);
-    report(lock);
 }
 
 void Screen::snapshot(CellBuffer& cells, int& row, int& column, std::uint64_t& version) const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     cells = cells_;
     row = row_;
     column = column_;
@@ -254,8 +263,75 @@ void Screen::snapshot(CellBuffer& cells, int& row, int& column, std::uint64_t& v
 }
 
 std::uint64_t Screen::version() const {
-    std::lock_guard lock(mutex_);
+    Batch hold(*this);
     return version_;
+}
+
+bool Screen::take_picture(CellBuffer& cells, int& row, int& column) {
+    Batch hold(*this);
+    if (version_ == taken_) return false;
+    taken_ = version_;
+    cells = cells_;
+    row = row_;
+    column = column_;
+    reported_ = false;
+    return true;
+}
+
+void Screen::retake_picture() {
+    Batch hold(*this);
+    taken_ = version_ - 1;
+}
+
+ClockField Screen::clock_field() const {
+    Batch hold(*this);
+    return clock_;
+}
+
+void Screen::set_clock_settings(bool use_24_hour, bool show_seconds, int row, int column,
+                                std::uint8_t attribute) {
+    Batch hold(*this);
+    clock_.use_24_hour = use_24_hour;
+    clock_.show_seconds = show_seconds;
+    clock_.row = row == 0 && column == 0 ? 1 : row;
+    clock_.column = column;
+    clock_.attribute = attribute;
+}
+
+bool Screen::clock_on(int length) {
+    Batch hold(*this);
+    if (clock_.on) return false;
+    clock_.length = length;
+    clock_.screen_row = clamp_row(clock_.row);
+    clock_.screen_column = clock_.column == 0 ? columns - length : clock_.column;
+    clock_.on = true;
+    return true;
+}
+
+bool Screen::clock_off() {
+    Batch hold(*this);
+    if (!clock_.on) return false;
+    clock_.on = false;
+    for (int i = 0; i < clock_.length; ++i) {
+        const int column = clock_.screen_column + i;
+        if (column >= 1 && column <= columns)
+            put_locked(clock_.screen_row, column, ' ', clock_.attribute);
+    }
+    return true;
+}
+
+bool Screen::write_clock(std::string_view text) {
+    Batch hold(*this);
+    if (!clock_.on) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int column = clock_.screen_column + static_cast<int>(i);
+        if (column < 1 || column > columns) continue;
+        const auto character = static_cast<std::uint8_t>(text[i]);
+        const std::size_t at = index(clock_.screen_row, column);
+        if (cells_[at] != character || cells_[at + 1] != clock_.attribute)
+            put_locked(clock_.screen_row, column, character, clock_.attribute);
+    }
+    return true;
 }
 
 }  // namespace zephyx
