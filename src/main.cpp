@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console/status_clock.h"
-#include "core/main_loop.h"
 #include "core/node.h"
 #include "core/program_end.h"
-#include "core/start_up.h"
+#include "node/main_loop.h"
+#include "node/start_up.h"
 #include "platform/fault.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/terminal_guard.h"

@@ -5,7 +5,6 @@
 #include "console/screen_utils.h"
 #include "core/formats.h"
 #include "core/node.h"
-#include "packet/tnc_link.h"
 #include "station/update.h"
 
 namespace zephyx {
@@ -82,15 +81,6 @@ std::string compose_beacon(Node& node) {
            beacon_speed_text(extremes.gust) + "t" + beacon_temperature_text(sample.temperature) +
            "r" + beacon_rain_text(s.rain.rain_last_hour, factor) + "p" +
            beacon_rain_text(rain_today(node), factor) + "b.....h..aUII " + s.beacon_text;
-}
-
-void send_weather_beacon(Node& node) {
-    const std::string line = compose_beacon(node);
-    send_line(node, "K");
-    delay_seconds(node, 1);
-    send_line(node, line);
-    delay_seconds(node, 1);
-    send_line(node, std::string(1, '\x03'));
 }
 
 }  // namespace zephyx

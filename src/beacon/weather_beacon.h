@@ -17,7 +17,5 @@ std::string beacon_temperature_text(float fahrenheit);
 std::string beacon_rain_text(float counts, std::int16_t rain_gauge_factor);
 // The beacon line for the current readings; rebuilds the "H+L" text first.
 std::string compose_beacon(Node& node);
-// Sends "K", the beacon line and the byte-3 line to the TNC, one second apart.
-void send_weather_beacon(Node& node);
 
 }  // namespace zephyx

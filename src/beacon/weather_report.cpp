@@ -4,25 +4,13 @@
 #include "core/clock_text.h"
 #include "core/formats.h"
 #include "core/node.h"
-#include "packet/tnc_link.h"
+#include "logs/history.h"
+#include "station/station_record.h"
 #include "station/update.h"
 
 namespace zephyx {
 
 namespace {
-
-// The rain counter, characters 12-15 of the current record in hexadecimal.
-float record_rain_counter(const std::string& record) {
-    const std::string field = record.size() > 11 ? record.substr(11, 4) : "";
-    return static_cast<float>(parse_number("&H" + field));
-}
-
-// YTD.DAT: two numbers, the month's and the year's rain before today, in gauge counts.
-void read_rain_totals(Node& node) {
-    TextReader reader{node.platform.files.read_all("YTD.DAT")};
-    read_item(reader, node.state.rain.rain_month);
-    read_item(reader, node.state.rain.rain_year);
-}
 
 // Shows the connect count and the time of the last connect on the status line.
 void show_accesses(Node& node) {
@@ -91,9 +79,9 @@ std::vector<std::string> weather_report_lines(Node& node, bool year_to_date_know
     return lines;
 }
 
-void send_weather_report(Node& node) {
+std::vector<std::string> compose_weather_report(Node& node) {
     const bool year_to_date_known = file_exists(node, "YTD.DAT") != 0;
-    if (year_to_date_known) read_rain_totals(node);
+    if (year_to_date_known) read_year_to_date(node);
 
     node.screen.set_print_area(1, 11);
 
@@ -102,10 +90,10 @@ void send_weather_report(Node& node) {
         node.state.sample.rain_counter =
             record_rain_counter(node.state.station_input.current_record);
     }
-    for (const std::string& line : weather_report_lines(node, year_to_date_known)) {
-        send_line(node, line);
-    }
+    return weather_report_lines(node, year_to_date_known);
+}
 
+void finish_weather_report(Node& node) {
     show_accesses(node);
     node.state.tnc.current_line.clear();
 }

@@ -4,7 +4,6 @@
 
 #include "console/screen_utils.h"
 #include "core/formats.h"
-#include "core/main_loop.h"
 #include "core/node.h"
 
 namespace zephyx {
@@ -149,7 +148,7 @@ void show_update_history(Node& node) {
     screen.locate(1, 1);
     screen.print_line("DT/TIME     WIND        TEMP   BAROM      RAIN      HUMIDITY");
     for (const std::string& line : node.state.history.lines) screen.print_line(line);
-    wait_key(node);
+    wait_any_key(node);
 }
 
 void open_full_view(Node& node) {

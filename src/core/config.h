@@ -6,8 +6,6 @@
 
 namespace zephyx {
 
-struct Node;
-
 // What a configuration file yields: the values, and whether they pass the checks.
 struct ConfigReading {
     StationConfig config;
@@ -19,8 +17,5 @@ struct ConfigReading {
 ConfigReading parse_config(const std::string& file_bytes);
 // The lines shown when a value fails the checks.
 std::vector<std::string> config_failure_text(const StationConfig& config);
-// Reads zphx.cfg into node.config; runs the setup first when the file is
-// missing; shows the failure text and ends the program when a value is invalid.
-void read_config(Node& node);
 
 }  // namespace zephyx

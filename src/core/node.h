@@ -39,4 +39,10 @@ struct Node {
     std::atomic<std::int32_t> screen_faults{0};  // caught by the screen thread, not yet reported
 };
 
+// Waits for any key through the node's hook. A node whose hooks are not filled
+// (one that never started) takes a key that is already waiting, or none.
+inline std::string wait_any_key(Node& node) {
+    return node.hooks.wait_key ? node.hooks.wait_key() : node.platform.keyboard.read_key();
+}
+
 }  // namespace zephyx

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "beacon/weather_beacon.h"
-#include "beacon/weather_report.h"
 #include "console/main_screen.h"
 #include "console/screen_utils.h"
 #include "core/clock_text.h"
@@ -17,6 +15,7 @@
 #include "packet/heard_line.h"
 #include "packet/messages.h"
 #include "packet/tnc_link.h"
+#include "packet/weather_transmit.h"
 #include "platform/fault.h"
 
 namespace zephyx {
@@ -212,10 +211,7 @@ void run_commands(Node& node, const std::string& line) {
     if (line_start(line, 5) == "//MSG") serve_message(node, line);
     if (line_start(line, 6) == "//DIGI" && !serve_digipeat(node, line)) return;
     if (contains(caps, "//ALL")) serve_all(node);
-    if (contains(caps, "//BYE")) {
-        send_line(node, kControlC);
-        send_line(node, "D");
-    }
+    if (contains(caps, "//BYE")) send_disconnect(node);
     if (s.monitor_mode) return;
 
     if (contains(caps, "//STATUS")) serve_status(node);

@@ -7,7 +7,6 @@
 #include "console/status_clock.h"
 #include "core/clock_text.h"
 #include "core/formats.h"
-#include "core/main_loop.h"
 #include "core/node.h"
 #include "packet/tnc_link.h"
 
@@ -91,7 +90,7 @@ void show_connects_log(Node& node) {
     screen.print_line("");
     screen.print_line("Press any key to continue...");
 
-    wait_key(node);
+    wait_any_key(node);
 
     close_full_view(node);
     status_clock_enable(node, node.state.clock_allowed != 0);

@@ -23,6 +23,7 @@ constexpr std::size_t kScrollBackLimit = 5000;  // characters kept
 constexpr std::size_t kScrollBackDrop = 80;     // dropped at once when the limit is passed
 constexpr std::size_t kLongestLine = 32767;     // characters a text may hold
 constexpr char kCarriageReturn = '\r';
+const std::string kControlC(1, '\x03');  // the TNC's way back to command mode
 constexpr char kBackspace = 8;
 constexpr char kCursorLeft = 29;
 constexpr int kNoticeHertz = 1200;
@@ -132,6 +133,19 @@ void send_line(Node& node, const std::string& text) {
 
 void send_key_text(Node& node, const std::string& text) {
     tnc_port(node).write(text);
+}
+
+void send_unproto(Node& node, const std::string& text) {
+    send_line(node, "K");
+    delay_seconds(node, 1);
+    send_line(node, text);
+    delay_seconds(node, 1);
+    send_line(node, kControlC);
+}
+
+void send_disconnect(Node& node) {
+    send_line(node, kControlC);
+    send_line(node, "D");
 }
 
 void send_init_file(Node& node) {

@@ -16,6 +16,11 @@ void poll_tnc(Node& node);
 void send_line(Node& node, const std::string& text);
 // Sends the characters as they are.
 void send_key_text(Node& node, const std::string& text);
+// Sends one unconnected packet: the converse command "K", a second's pause,
+// the text, a second's pause, and a line holding the byte 3 (command mode).
+void send_unproto(Node& node, const std::string& text);
+// Ends the connection: a line holding the byte 3 (command mode), then "D".
+void send_disconnect(Node& node);
 // The PgDn screen: the last ten connects.
 void show_connects_log(Node& node);
 // Sends every item of INIT.TNC as a TNC command (ALT+F).

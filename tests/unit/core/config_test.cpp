@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/status_clock.h"
-#include "core/program_end.h"
 #include "platform/fault.h"
 #include "test_node.h"
 
@@ -89,48 +87,6 @@ TEST(ParseConfig, ItemsBeyondTwelveAreIgnored) {
     ConfigReading r = parse_config(file);
     EXPECT_TRUE(r.valid);
     EXPECT_EQ(r.config.callsign, "N0CALL   ");
-}
-
-TEST(ReadConfig, InvalidFileShowsTheValuesAndEnds) {
-    TestNode t;
-    t.fake.files.put("zphx.cfg", config_file("COM3", "9600", "wx.log"));
-    status_clock_setup(t.node, false, true, 14, 71, 0x70);
-    status_clock_enable(t.node, true);
-    EXPECT_THROW(read_config(t.node), ProgramEnd);
-    EXPECT_FALSE(status_clock_on(t.node));  // every way out switches the clock off
-    std::vector<std::string> expected = {
-        " ",
-        " ",
-        "There seems to be an invalid parameter in the zphx.cfg file.",
-        "Edit or Delete zphx.cfg and re-run Zephyx.",
-        "Values read are:",
-        " Comm Port = COM3",
-        " Baud rate = 9600",
-        "LOG filename = wx.log",
-        "(The LOG filename must have an extension of .LOG)",
-        "(Longitude, Latitude, and temperature adjustment were not checked.)"};
-    EXPECT_EQ(t.fake.terminal.lines, expected);
-}
-
-TEST(ReadConfig, UnreadableFileIsAFaultNotASetup) {
-    TestNode t;
-    t.fake.files.put("ZPHX.CFG", config_file());
-    t.fake.files.files["ZPHX.CFG"].readable = false;
-    try {
-        read_config(t.node);
-        FAIL() << "no fault";
-    } catch (const Fault& fault) {
-        EXPECT_EQ(fault.number, 70);
-        EXPECT_NE(std::string(fault.what()).find("zphx.cfg"), std::string::npos);
-    }
-    EXPECT_EQ(t.fake.files.contents("ZPHX.CFG"), config_file());
-}
-
-TEST(ReadConfig, MissingFileRunsTheSetup) {
-    TestNode t;
-    EXPECT_THROW(read_config(t.node), ProgramEnd);
-    ASSERT_FALSE(t.fake.terminal.lines.empty());
-    EXPECT_NE(t.fake.terminal.lines.back().find("zphx.cfg"), std::string::npos);
 }
 
 }  // namespace

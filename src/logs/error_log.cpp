@@ -1,4 +1,4 @@
-#include "core/error_log.h"
+#include "logs/error_log.h"
 
 #include "console/output.h"
 #include "core/formats.h"

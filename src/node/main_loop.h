@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "core/schedule.h"
+
 namespace zephyx {
 
 struct Node;
@@ -15,9 +17,5 @@ void run_pass(Node& node);
 // Waits for any key; returns early (with the empty text) when the update falls
 // due or a serial receive buffer is filling up.
 std::string wait_key(Node& node);
-// True when the update tick is due at `clock` seconds since midnight.
-bool tick_due(int tick_base, int tick_length, float clock);
-// True when the idle time-out has run out at `clock` seconds since midnight.
-bool idle_expired(int idle_since, float clock);
 
 }  // namespace zephyx

@@ -1,9 +1,8 @@
-#include "core/main_loop.h"
+#include "node/main_loop.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "beacon/weather_beacon.h"
 #include "console/dialogs.h"
 #include "console/main_screen.h"
 #include "console/output.h"
@@ -11,15 +10,17 @@
 #include "console/status_clock.h"
 #include "console/viewer.h"
 #include "core/clock_text.h"
-#include "core/error_log.h"
 #include "core/formats.h"
 #include "core/node.h"
-#include "core/start_up.h"
+#include "core/schedule.h"
 #include "logs/data_log.h"
+#include "logs/error_log.h"
 #include "logs/history.h"
+#include "node/shut_down.h"
 #include "packet/heard_tables.h"
 #include "packet/messages.h"
 #include "packet/tnc_link.h"
+#include "packet/weather_transmit.h"
 #include "platform/fault.h"
 #include "station/station_link.h"
 #include "station/update.h"
@@ -56,13 +57,6 @@ enum Scan : int {
     kAltQ = 16,
 };
 
-constexpr int kIdleSeconds = 600;
-constexpr double kDaySeconds = 86400;
-constexpr double kLongestIdleWait = 60;  // seconds
-constexpr double kDueMargin = 0.01;      // wake just after, not just before, a due time
-constexpr std::size_t kTncGiveWay = 4000;
-constexpr std::size_t kStationGiveWay = 7190;
-
 bool is_key(const Node& node, int scan) {
     return node.state.pending_key == alt_key(scan);
 }
@@ -73,10 +67,6 @@ std::size_t tnc_waiting(Node& node) {
 
 std::size_t station_waiting(Node& node) {
     return node.station_link ? node.station_link->waiting() : 0;
-}
-
-bool update_due(Node& node) {
-    return tick_due(node.state.tick_base, node.state.tick_length, clock_seconds(node));
 }
 
 // The full-view protocol around a view of its own. A frame redrawn after the
@@ -282,8 +272,7 @@ void check_idle_time_out(Node& node) {
     s.tnc.current_line.clear();
     s.tnc.last_char.clear();
     send_line(node, "WxNode Timed Out...");
-    send_line(node, std::string(1, '\x03'));
-    send_line(node, "D");
+    send_disconnect(node);
 }
 
 // Step 5.
@@ -341,8 +330,7 @@ void check_date_change(Node& node) {
         node.screen.fill(23, 40, 15, ' ', text_attribute(0, 7));
         node.screen.set_colour(7, 1);
         if (s.idle_timer_on == 1) {
-            send_line(node, std::string(1, '\x03'));
-            send_line(node, "D");
+            send_disconnect(node);
             s.idle_timer_on = 0;
         }
     }
@@ -354,14 +342,6 @@ void check_date_change(Node& node) {
 
 std::string alt_key(int scan_code) {
     return std::string(1, '\0') + static_cast<char>(scan_code);
-}
-
-bool tick_due(int tick_base, int tick_length, float clock) {
-    return clock >= static_cast<float>(tick_base + tick_length);
-}
-
-bool idle_expired(int idle_since, float clock) {
-    return clock > static_cast<float>(idle_since + kIdleSeconds);
 }
 
 void run_pass(Node& node) {
@@ -384,22 +364,6 @@ void run_pass(Node& node) {
     if (!s.monitor_mode) poll_station_link(node);  // 10
 }
 
-namespace {
-
-// How long an idle loop may sleep: until the next thing due (the update tick,
-// the idle time-out, midnight), at most a minute in case the host's clock jumps.
-double idle_wait_seconds(Node& node) {
-    const StationState& s = node.state;
-    const double now = clock_seconds(node);
-    double wait = std::min(kLongestIdleWait, kDaySeconds - now + kDueMargin);
-    if (!s.monitor_mode && !s.updates_off)
-        wait = std::min(wait, s.tick_base + s.tick_length - now + kDueMargin);
-    if (s.idle_timer_on == 1) wait = std::min(wait, s.idle_since + kIdleSeconds - now + kDueMargin);
-    return std::max(wait, 0.0);
-}
-
-}  // namespace
-
 void main_loop(Node& node) {
     for (;;) {
         bool had_key = false;
@@ -417,15 +381,10 @@ void main_loop(Node& node) {
 }
 
 std::string wait_key(Node& node) {
-    StationState& s = node.state;
     for (;;) {
         std::string key = node.platform.keyboard.read_key();
         if (!key.empty()) return key;
-        // A tick that cannot run while the updates are off must not close
-        // every screen at once.
-        bool tick_waits = !s.updates_off && update_due(node);
-        if (!s.monitor_mode && (tick_waits || station_waiting(node) > kStationGiveWay)) return "";
-        if (tnc_waiting(node) > kTncGiveWay) return "";
+        if (must_give_way(node)) return "";
         node.platform.waiter.wait(std::max(idle_wait_seconds(node), 0.05));
     }
 }

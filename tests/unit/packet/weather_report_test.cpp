@@ -1,4 +1,4 @@
-#include "beacon/weather_report.h"
+#include "packet/weather_transmit.h"
 
 #include <gtest/gtest.h>
 
