@@ -1,5 +1,6 @@
 #include "beacon/weather_report.h"
 
+#include "console/main_screen.h"
 #include "console/screen_utils.h"
 #include "core/clock_text.h"
 #include "core/formats.h"
@@ -9,23 +10,6 @@
 #include "station/update.h"
 
 namespace zephyx {
-
-namespace {
-
-// Shows the connect count and the time of the last connect on the status line.
-void show_accesses(Node& node) {
-    Screen& screen = node.screen;
-    const int row = screen.cursor_row();
-    const int column = screen.cursor_column();
-    screen.set_print_area(24, 25);
-    screen.locate(25, 25);
-    screen.print("Accesses:" + format_print(node.state.accesses) + " Last at " +
-                 node.state.last_access_time);
-    screen.set_print_area(1, 14);
-    screen.locate(row, column);
-}
-
-}  // namespace
 
 std::vector<std::string> weather_report_lines(Node& node, bool year_to_date_known) {
     StationState& s = node.state;
@@ -58,7 +42,7 @@ std::vector<std::string> weather_report_lines(Node& node, bool year_to_date_know
     if (w.humidity != 0) {
         lines.push_back(format_picture("    HUMID. ###.# %", w.humidity));
         float dew = dew_point(w.temperature, w.humidity);
-        if (!imperial) dew = dew * 0.5555556f + (-17.777779f);
+        if (!imperial) dew = celsius_of(dew);
         lines.push_back(format_picture("  DEWPOINT ###.# ", dew));
     }
     if (w.barometer > 10) {
@@ -94,7 +78,12 @@ std::vector<std::string> compose_weather_report(Node& node) {
 }
 
 void finish_weather_report(Node& node) {
-    show_accesses(node);
+    Screen& screen = node.screen;
+    const int row = screen.cursor_row();
+    const int column = screen.cursor_column();
+    draw_accesses(node);
+    screen.set_print_area(1, 14);
+    screen.locate(row, column);
     node.state.tnc.current_line.clear();
 }
 

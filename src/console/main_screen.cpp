@@ -35,8 +35,7 @@ std::string extreme_temperature(const Node& node, float fahrenheit, const std::s
     std::string picture = std::string("### ") + kDegreeSign;
     if (miles_per_hour(node))
         return format_picture(picture + "F @ ", fahrenheit) + hours_minutes(time);
-    float celsius = fahrenheit * 0.5555556f - 17.777779f;
-    return format_picture(picture + "C @ ", celsius) + hours_minutes(time);
+    return format_picture(picture + "C @ ", celsius_of(fahrenheit)) + hours_minutes(time);
 }
 
 // Writes a text at the cursor position given, in the current print colours,
@@ -79,8 +78,7 @@ void draw_main_frame(Node& node) {
     std::string version_tail = version.size() > 4 ? version.substr(version.size() - 4) : version;
     put_text(screen, kVersionRow, 1, "Zephyx II ver " + version_tail);
     put_text(screen, kVersionRow, 62, "Press ALT+q to quit");
-    put_text(screen, kVersionRow, 25,
-             "Accesses:" + format_print(s.accesses) + " Last at " + s.last_access_time);
+    draw_accesses(node);
 
     screen.set_print_area(15, 22);
 }
@@ -162,6 +160,20 @@ void close_full_view(Node& node) {
     restore_screen(node);
     node.state.pending_key.clear();
     draw_main_frame(node);
+}
+
+void draw_accesses(Node& node) {
+    const StationState& s = node.state;
+    put_text(node.screen, kVersionRow, 25,
+             "Accesses:" + format_print(s.accesses) + " Last at " + s.last_access_time);
+}
+
+void redraw_status_lines(Node& node, bool with_live_values) {
+    node.saved_row = node.screen.cursor_row();
+    node.saved_column = node.screen.cursor_column();
+    draw_main_frame(node);
+    if (with_live_values) draw_live_values(node);
+    restore_print_area(node);
 }
 
 void restore_print_area(Node& node) {

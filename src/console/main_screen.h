@@ -18,5 +18,10 @@ void open_full_view(Node& node);
 void close_full_view(Node& node);
 // Print area rows 1-13 or 15-22 by the saved cursor row; cursor back.
 void restore_print_area(Node& node);
+// After a switch of the status lines changed: the cursor saved, the frame (and
+// the live values when asked) drawn again, the print area restored.
+void redraw_status_lines(Node& node, bool with_live_values);
+// Writes "Accesses:", the connect count and the time of the last connect on row 25.
+void draw_accesses(Node& node);
 
 }  // namespace zephyx

@@ -265,6 +265,21 @@ int current_column(const std::string& text) {
 
 }  // namespace
 
+std::string upper_case(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+float celsius_of(float fahrenheit) {
+    return fahrenheit * 0.5555556f + (-17.777779f);
+}
+
+void toggle_flag(int16_t& flag) {
+    flag = flag ? int16_t{0} : int16_t{-1};
+}
+
 // --- Checked 16-bit fields ---
 
 int16_t to_int16(double value) {

@@ -12,6 +12,23 @@
 
 namespace zephyx {
 
+// --- Texts ---
+
+// The text with the letters a-z in upper case and every other byte kept, so
+// code page 437 text never changes with the host's locale.
+std::string upper_case(std::string_view text);
+
+// --- Units ---
+
+// Degrees Fahrenheit to degrees Celsius in single precision, with the
+// single-precision values of 5/9 and -160/9 (0.5555556 and -17.777779).
+float celsius_of(float fahrenheit);
+
+// --- Flags ---
+
+// Switches a flag: set (non-zero, -1 or 1) becomes 0, and 0 becomes -1.
+void toggle_flag(int16_t& flag);
+
 // --- Checked 16-bit fields ---
 
 // The value rounded to a whole number (halves to even); fault 6 when it does not fit 16 bits.

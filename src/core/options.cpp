@@ -20,8 +20,7 @@ bool parse_options(StationState& state, const std::string& command_line) {
     std::string line = command_line;
     line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
                                                                    : line.find_first_not_of(' '));
-    for (auto& c : line)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    line = upper_case(line);
     auto has = [&line](const char* option) { return line.find(option) != std::string::npos; };
 
     if (has("/RCV")) {

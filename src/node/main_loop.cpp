@@ -88,19 +88,6 @@ std::string text_part(const std::string& text, std::size_t first, std::size_t co
     return first > text.size() ? std::string() : text.substr(first - 1, count);
 }
 
-// The redraw after a hot key that changes a status-line item.
-void redraw_after_toggle(Node& node) {
-    node.saved_row = node.screen.cursor_row();
-    node.saved_column = node.screen.cursor_column();
-    draw_main_frame(node);
-    draw_live_values(node);
-    restore_print_area(node);
-}
-
-void toggle(std::int16_t& flag) {
-    flag = static_cast<std::int16_t>(~flag);
-}
-
 // ALT+C: the logs to the directory that stands for the floppy drive.
 void copy_logs(Node& node) {
     StationState& s = node.state;
@@ -194,8 +181,8 @@ bool first_group(Node& node) {
         draw_live_values(node);
         s.pending_key.clear();
     } else if (is_key(node, kAltU)) {
-        toggle(s.updates_off);
-        redraw_after_toggle(node);
+        toggle_flag(s.updates_off);
+        redraw_status_lines(node, true);
         s.pending_key.clear();
     } else if (is_key(node, kAltG)) {
         greeting_prompt(node);
@@ -236,8 +223,8 @@ void second_group(Node& node) {
         s.pending_key.clear();
         node.platform.files.remove("WX.ERR");
     } else if (is_key(node, kAltW)) {
-        toggle(s.beacon_log_on);
-        redraw_after_toggle(node);
+        toggle_flag(s.beacon_log_on);
+        redraw_status_lines(node, true);
         s.pending_key.clear();
     } else if (is_key(node, kAltZ)) {
         set_clock_dialog(node);
@@ -253,8 +240,8 @@ void second_group(Node& node) {
     } else if (is_key(node, kAltC)) {
         copy_logs(node);
     } else if (is_key(node, kAltX)) {
-        toggle(s.wxnode_off);
-        redraw_after_toggle(node);
+        toggle_flag(s.wxnode_off);
+        redraw_status_lines(node, true);
         s.pending_key.clear();
     }
 }

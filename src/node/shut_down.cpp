@@ -3,6 +3,7 @@
 #include "console/main_screen.h"
 #include "console/screen_utils.h"
 #include "console/status_clock.h"
+#include "core/formats.h"
 #include "core/node.h"
 #include "core/program_end.h"
 #include "logs/data_log.h"
@@ -25,8 +26,7 @@ void exit_dialog(Node& node) {
     // Nothing else runs while the dialog waits; the serial links keep receiving.
     std::string key;
     while ((key = node.platform.keyboard.read_key()).empty()) node.platform.waiter.wait(1.0);
-    char choice = key.size() == 1 ? key[0] : '\0';
-    if (choice >= 'a' && choice <= 'z') choice = static_cast<char>(choice - 'a' + 'A');
+    const char choice = key.size() == 1 ? upper_case(key)[0] : '\0';
 
     if (choice == 'X') end_program(node, 0);
     if (choice == 'Y') {
@@ -44,7 +44,7 @@ void exit_dialog(Node& node) {
         screen.print_line("73 and good weather");
         end_program(node, 0);
     }
-    if (choice == 'C') s.show_fahrenheit = static_cast<std::int16_t>(~s.show_fahrenheit);
+    if (choice == 'C') toggle_flag(s.show_fahrenheit);
     screen.set_print_area(15, 22);
     close_full_view(node);
     draw_live_values(node);

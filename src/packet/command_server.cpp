@@ -28,26 +28,8 @@ constexpr std::size_t kBeaconTextSpan = 30;  // characters taken from the first 
 constexpr std::int16_t kLongestBeaconInterval = 12;
 const std::string kControlC(1, '\x03');
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-std::int16_t toggled(std::int16_t flag) {
-    return flag ? 0 : -1;
-}
-
-// The status line changed: redraw it and put the print area back.
-void redraw_status(Node& node, bool with_live_values) {
-    node.saved_row = node.screen.cursor_row();
-    node.saved_column = node.screen.cursor_column();
-    draw_main_frame(node);
-    if (with_live_values) draw_live_values(node);
-    restore_print_area(node);
 }
 
 // Sends a file's lines, at most `limit` of them; false when the file is missing.
@@ -116,12 +98,12 @@ void serve_connects(Node& node) {
 
 void serve_beacon_toggle(Node& node) {
     StationState& s = node.state;
-    s.beacon_on = toggled(s.beacon_on);
+    toggle_flag(s.beacon_on);
     s.beacon_interval = s.beacon_on ? s.remote_beacon_interval : std::int16_t{0};
     s.beacon_tick_count = 0;
     send_line(node, format_plain(static_cast<std::int32_t>(5 * s.remote_beacon_interval)) +
                         " MIN. BEACON toggled " + (s.beacon_on ? "ON." : "OFF."));
-    redraw_status(node, false);
+    redraw_status_lines(node, false);
 }
 
 // Sets the clock to HHMMSS; fault 5 for anything but a time of day that exists.
@@ -188,7 +170,7 @@ void serve_beacon_text(Node& node, const std::string& line, std::size_t at) {
         s.beacon_text = text;
         if (text != "H+L") s.high_low_mode = 0;
     }
-    redraw_status(node, false);
+    redraw_status_lines(node, false);
 }
 
 // A line of the TNC's monitor ("SRC>DEST,PATH:text"), not one a connected user typed.
@@ -200,13 +182,13 @@ bool is_monitored_packet(const std::string& line) {
 // The line as its start is tested: a line feed left from a CR LF line end is skipped.
 std::string line_start(const std::string& line, std::size_t length) {
     const std::size_t from = !line.empty() && line[0] == '\n' ? 1 : 0;
-    return upper(line.substr(from, length));
+    return upper_case(line.substr(from, length));
 }
 
 // Runs the commands of one served line in table order.
 void run_commands(Node& node, const std::string& line) {
     StationState& s = node.state;
-    const std::string caps = upper(line);
+    const std::string caps = upper_case(line);
 
     if (line_start(line, 5) == "//MSG") serve_message(node, line);
     if (line_start(line, 6) == "//DIGI" && !serve_digipeat(node, line)) return;
@@ -266,14 +248,14 @@ void toggle_wxnode(Node& node) {
     const std::string& line = node.state.tnc.current_line;
     const std::string& code = node.config.control_code;
     if (code.empty() || line.empty() || line.back() != '\r' || !contains(line, code)) return;
-    node.state.wxnode_off = toggled(node.state.wxnode_off);
+    toggle_flag(node.state.wxnode_off);
     send_line(node, node.state.wxnode_off ? "WxNode OFF" : "WxNode ON");
-    redraw_status(node, true);
+    redraw_status_lines(node, true);
 }
 
 void answer_wx_query(Node& node) {
     StationState& s = node.state;
-    if (!contains(upper(s.tnc.current_line), "?WX?")) return;
+    if (!contains(upper_case(s.tnc.current_line), "?WX?")) return;
     // A beacon sent while a user is connected would go out inside the session.
     if (s.wxnode_off || s.wx_query_off || s.query_answered || s.connected) return;
     const int pause = std::min(15, static_cast<int>(node.platform.random.next() * 15) + 1);

@@ -12,6 +12,7 @@
 #include "packet/connect_log.h"
 #include "packet/heard_line.h"
 #include "packet/monitor_window.h"
+#include "packet/tnc_line.h"
 #include "platform/fault.h"
 
 namespace zephyx {
@@ -21,18 +22,10 @@ namespace {
 constexpr std::size_t kTncBufferBytes = 8192;
 constexpr std::size_t kScrollBackLimit = 5000;  // characters kept
 constexpr std::size_t kScrollBackDrop = 80;     // dropped at once when the limit is passed
-constexpr std::size_t kLongestLine = 32767;     // characters a text may hold
 constexpr char kCarriageReturn = '\r';
 const std::string kControlC(1, '\x03');  // the TNC's way back to command mode
-constexpr char kBackspace = 8;
-constexpr char kCursorLeft = 29;
 constexpr int kNoticeHertz = 1200;
 constexpr int kNoticeMilliseconds = 110;  // 2 ticks of the 18.2 Hz timer
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 SerialLink& tnc_port(Node& node) {
     if (!node.state.tnc.port) throw Fault(FaultCode::device_unavailable, "TNC link not open");
@@ -42,9 +35,7 @@ SerialLink& tnc_port(Node& node) {
 // Steps 1-7 for one received character.
 void receive_char(Node& node, char received) {
     StationState& s = node.state;
-    TncLink& tnc = s.tnc;
-    const char c = received == kBackspace ? kCursorLeft : received;
-    tnc.last_char.assign(1, c);
+    const char c = tnc_shown_char(received);
 
     std::string& kept = s.scroll_back.text;
     kept += c;
@@ -52,19 +43,10 @@ void receive_char(Node& node, char received) {
 
     show_monitor_char(node, static_cast<std::uint8_t>(c));
 
-    if (tnc.current_line.size() >= kLongestLine) {
-        // A stream without line ends would grow the line without bound.
-        tnc.current_line.clear();
-        tnc.last_char.clear();
-        throw Fault(FaultCode::out_of_text_storage, "received line too long");
-    }
-    tnc.current_line += c;
-    if (tnc.current_line == "cmd:") tnc.current_line.clear();  // the TNC's prompt is not kept
-
-    if (c == kCarriageReturn && upper(tnc.current_line).find("//") != std::string::npos) {
-        const std::string line = tnc.current_line;
+    if (assemble_tnc_char(s.tnc, c)) {
+        const std::string line = s.tnc.current_line;
         serve_command_line(node, line);
-        tnc.current_line.clear();
+        s.tnc.current_line.clear();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "core/node.h"
 #include "platform/fault.h"
+#include "station/station_cutter.h"
 #include "station/station_record.h"
 #include "station/update.h"
 
@@ -183,23 +184,12 @@ void poll_station_link(Node& node) {
     // Until a whole record has given the length, nothing can be cut by it.
     if (in.record_length == 0) return;
 
+    std::string record;
     while (link.waiting() > 0) {
         const int c = link.read_char();
         if (c < 0) break;
-        if (in.discarding) {
-            in.discarding = c != '\r';
-            continue;
-        }
-        in.pending_text += static_cast<char>(c);
-        if (in.pending_text.size() <= static_cast<std::size_t>(in.record_length)) continue;
-        std::string record = std::move(in.pending_text);
-        in.pending_text.clear();
-        if (record.back() != '\r') {
-            // Out of step: this record and the rest of its line are dropped.
-            in.discarding = true;
-            continue;
-        }
-        decode_station_record(node, std::move(record));
+        if (cut_station_char(in, static_cast<char>(c), record))
+            decode_station_record(node, std::move(record));
     }
 }
 

@@ -195,7 +195,7 @@ void new_day_reset(Node& node) {
 }
 
 float dew_point(float temperature, float humidity) {
-    const float c = temperature * 0.5555556f + (-17.777779f);  // degrees Celsius
+    const float c = celsius_of(temperature);
     const float x = 1 - 0.01f * humidity;
     const auto cube = static_cast<float>(std::pow((0.007f * c + 2.5f) * x, 3));
     const auto x14 = static_cast<float>(std::pow(x, 14));
