@@ -179,44 +179,62 @@ bool is_monitored_packet(const std::string& line) {
     return colon != std::string::npos && line.substr(0, colon).find('>') != std::string::npos;
 }
 
-// The line as its start is tested: a line feed left from a CR LF line end is skipped.
-std::string line_start(const std::string& line, std::size_t length) {
-    const std::size_t from = !line.empty() && line[0] == '\n' ? 1 : 0;
-    return upper_case(line.substr(from, length));
-}
-
 // Runs the commands of one served line in table order.
 void run_commands(Node& node, const std::string& line) {
     StationState& s = node.state;
-    const std::string caps = upper_case(line);
-
-    if (line_start(line, 5) == "//MSG") serve_message(node, line);
-    if (line_start(line, 6) == "//DIGI" && !serve_digipeat(node, line)) return;
-    if (contains(caps, "//ALL")) serve_all(node);
-    if (contains(caps, "//BYE")) send_disconnect(node);
-    if (s.monitor_mode) return;
-
-    if (contains(caps, "//STATUS")) serve_status(node);
-    if (contains(caps, "//CON")) serve_connects(node);
-    if (contains(caps, "//VER")) send_line(node, s.version_text);
-    if (contains(caps, "//BUL") && !send_file_lines(node, "BUL.ZPX", kBulletinLines)) {
-        send_line(node, "No Bulletin Available.");
-    }
-    if (contains(caps, "//BEACON")) serve_beacon_toggle(node);
-    if (contains(line, "//TIME")) serve_time(node, line);
-    if (const std::size_t at = caps.find("//BT"); at != std::string::npos) {
-        serve_beacon_text(node, line, at);
-    }
-    if (contains(caps, "//BAR")) send_line(node, "Barometer not available...");
-    if (contains(caps, "//WX")) {
-        if (s.updates_off) {
-            send_line(node, "Weather data temporarily not available...");
-            return;
+    for (const RemoteCommand command : commands_in_line(line)) {
+        // Without the station only the commands up to "//BYE" are served.
+        if (s.monitor_mode && command > RemoteCommand::bye) return;
+        switch (command) {
+            case RemoteCommand::message:
+                serve_message(node, line);
+                break;
+            case RemoteCommand::digipeat:
+                if (!serve_digipeat(node, line)) return;
+                break;
+            case RemoteCommand::all:
+                serve_all(node);
+                break;
+            case RemoteCommand::bye:
+                send_disconnect(node);
+                break;
+            case RemoteCommand::status:
+                serve_status(node);
+                break;
+            case RemoteCommand::connects:
+                serve_connects(node);
+                break;
+            case RemoteCommand::version:
+                send_line(node, s.version_text);
+                break;
+            case RemoteCommand::bulletins:
+                if (!send_file_lines(node, "BUL.ZPX", kBulletinLines))
+                    send_line(node, "No Bulletin Available.");
+                break;
+            case RemoteCommand::beacon_toggle:
+                serve_beacon_toggle(node);
+                break;
+            case RemoteCommand::time:
+                serve_time(node, line);
+                break;
+            case RemoteCommand::beacon_text:
+                serve_beacon_text(node, line, upper_case(line).find("//BT"));
+                break;
+            case RemoteCommand::barometer:
+                send_line(node, "Barometer not available...");
+                break;
+            case RemoteCommand::weather:
+                if (s.updates_off) {
+                    send_line(node, "Weather data temporarily not available...");
+                    return;
+                }
+                send_weather_report(node);
+                break;
+            case RemoteCommand::help:
+                if (!send_file_lines(node, "HELP.ZPX", std::string::npos))
+                    send_line(node, "No Help available.");
+                break;
         }
-        send_weather_report(node);
-    }
-    if (contains(caps, "//H") && !send_file_lines(node, "HELP.ZPX", std::string::npos)) {
-        send_line(node, "No Help available.");
     }
 }
 
@@ -229,6 +247,37 @@ bool command_line_served(const Node& node, const std::string& line) {
 }
 
 }  // namespace
+
+std::vector<RemoteCommand> commands_in_line(std::string_view line) {
+    // A line feed left from a CR LF line end does not move the line's start.
+    const std::string_view start = !line.empty() && line[0] == '\n' ? line.substr(1) : line;
+    const std::string caps = upper_case(line);
+    const auto at_start = [&start](std::string_view command) {
+        return upper_case(start.substr(0, command.size())) == command;
+    };
+    const auto holds = [&caps](std::string_view command) {
+        return caps.find(command) != std::string::npos;
+    };
+    std::vector<RemoteCommand> commands;
+    auto add_when = [&commands](bool held, RemoteCommand command) {
+        if (held) commands.push_back(command);
+    };
+    add_when(at_start("//MSG"), RemoteCommand::message);
+    add_when(at_start("//DIGI"), RemoteCommand::digipeat);
+    add_when(holds("//ALL"), RemoteCommand::all);
+    add_when(holds("//BYE"), RemoteCommand::bye);
+    add_when(holds("//STATUS"), RemoteCommand::status);
+    add_when(holds("//CON"), RemoteCommand::connects);
+    add_when(holds("//VER"), RemoteCommand::version);
+    add_when(holds("//BUL"), RemoteCommand::bulletins);
+    add_when(holds("//BEACON"), RemoteCommand::beacon_toggle);
+    add_when(line.find("//TIME") != std::string_view::npos, RemoteCommand::time);
+    add_when(holds("//BT"), RemoteCommand::beacon_text);
+    add_when(holds("//BAR"), RemoteCommand::barometer);
+    add_when(holds("//WX"), RemoteCommand::weather);
+    add_when(holds("//H"), RemoteCommand::help);
+    return commands;
+}
 
 void serve_command_line(Node& node, const std::string& received) {
     const std::string line =

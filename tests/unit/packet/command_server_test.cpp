@@ -12,6 +12,29 @@
 namespace zephyx {
 namespace {
 
+// Which commands a line holds and in which order they run, without a node.
+TEST(CommandsInLine, FoundInTableOrderByTheirRules) {
+    using C = RemoteCommand;
+    struct Case {
+        const char* line;
+        std::vector<C> expected;
+    };
+    const Case cases[] = {
+        {"//H //WX //VER\r", {C::version, C::weather, C::help}},
+        {"\n//msg call me\r", {C::message}},  // at the start, after a line feed
+        {"hi //MSG\r", {}},                   // not at the start
+        {"//DIGI<C W1AW //BYE\r", {C::digipeat, C::bye}},
+        {"//time 120000\r", {}},             // capitals only
+        {"//BEACON\r", {C::beacon_toggle}},  // "//BE" is not "//BT"
+        {"//CONNECTS //STATUS\r", {C::status, C::connects}},
+        {"no command\r", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(commands_in_line(c.line), c.expected);
+    }
+}
+
 // What a received line makes the WxNode send, byte for byte.
 TEST_F(CommandFixture, RepliesToReceivedLines) {
     using Setup = std::function<void(TestNode&)>;
