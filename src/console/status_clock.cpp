@@ -109,7 +109,8 @@ void start_screen_updates(Node& node) {
         try {
             return screen_update_tick(node);
         } catch (...) {
-            // The screen thread has nobody to report to: it tries again in a second.
+            // Counted for the main loop, which records it; the thread tries again in a second.
+            ++node.screen_faults;
             return 1.0;
         }
     });

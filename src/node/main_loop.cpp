@@ -16,6 +16,7 @@
 #include "logs/data_log.h"
 #include "logs/error_log.h"
 #include "logs/history.h"
+#include "node/fault_guard.h"
 #include "node/shut_down.h"
 #include "packet/heard_tables.h"
 #include "packet/messages.h"
@@ -351,17 +352,18 @@ void run_pass(Node& node) {
     if (!s.monitor_mode) poll_station_link(node);  // 10
 }
 
+bool run_guarded_pass(Node& node) {
+    return run_guarded(node, [&node] {
+        report_screen_faults(node);
+        run_pass(node);
+    });
+}
+
 void main_loop(Node& node) {
     for (;;) {
-        bool had_key = false;
-        try {
-            run_pass(node);
-            had_key = !node.state.pending_key.empty();
-        } catch (const Fault& fault) {
-            handle_fault(node, fault);
-            continue;
-        }
+        if (!run_guarded_pass(node)) continue;
         // A pass that found nothing to do blocks until input or the next due time.
+        const bool had_key = !node.state.pending_key.empty();
         if (!had_key && tnc_waiting(node) == 0 && station_waiting(node) == 0)
             node.platform.waiter.wait(idle_wait_seconds(node));
     }

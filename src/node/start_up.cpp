@@ -14,6 +14,7 @@
 #include "logs/data_log.h"
 #include "logs/error_log.h"
 #include "logs/history.h"
+#include "node/fault_guard.h"
 #include "node/main_loop.h"
 #include "node/read_config.h"
 #include "node/shut_down.h"
@@ -52,11 +53,7 @@ char record_kind(const std::string& record) {
 // Steps 16-20 each run on their own: a fault in one is recorded and start-up
 // goes on, so a bad table file cannot cost the first record or YTD.DAT.
 void run_step(Node& node, const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Fault& fault) {
-        handle_fault(node, fault);
-    }
+    run_guarded(node, step);
 }
 
 }  // namespace

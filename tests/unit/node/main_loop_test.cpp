@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include "core/program_end.h"
 #include "packet/tnc_link.h"
+#include "platform/fault.h"
 #include "test_node.h"
 
 namespace zephyx {
@@ -35,6 +40,44 @@ struct LoopTest : ::testing::Test {
     }
     std::string sent() { return t.tnc().written; }
 };
+
+// No exception ends the node: whatever a pass throws is recorded and the next pass runs.
+TEST_F(LoopTest, AnyExceptionOfAPassIsRecordedAndTheLoopGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> thrown;
+        const char* last_error;
+    };
+    const Case cases[] = {
+        {"a device's plain runtime_error", [] { throw std::runtime_error("keyboard gone"); },
+         "Error 75 (path or file access error)"},
+        {"no memory", [] { throw std::bad_alloc(); }, "Error 7 (out of memory)"},
+        {"a fault", [] { throw Fault(FaultCode::disk_full); }, "Error 61 (disk full)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopTest::SetUp();
+        const std::int16_t errors = s.error_count;
+        t.fake.keyboard.on_empty = c.thrown;
+        EXPECT_FALSE(run_guarded_pass(t.node));
+        EXPECT_EQ(s.error_count, errors + 1);
+        EXPECT_EQ(s.last_error, c.last_error);
+
+        t.fake.keyboard.on_empty = nullptr;
+        t.fake.keyboard.press("a");
+        EXPECT_TRUE(run_guarded_pass(t.node));
+        EXPECT_EQ(sent().back(), 'a');
+    }
+}
+
+TEST_F(LoopTest, ScreenThreadFaultsAreRecordedByTheLoop) {
+    t.node.screen_faults = 3;
+    EXPECT_FALSE(run_guarded_pass(t.node));
+    EXPECT_EQ(s.error_count, 1);
+    EXPECT_EQ(s.last_error, "Error 25 (device fault)");
+    EXPECT_TRUE(run_guarded_pass(t.node));
+    EXPECT_EQ(s.error_count, 1);
+}
 
 TEST_F(LoopTest, PlainKeysGoToTheTncOnePerPass) {
     t.fake.keyboard.press("a");
