@@ -48,6 +48,7 @@ void put_text(Screen& screen, int row, int column, const std::string& text) {
 
 void draw_main_frame(Node& node) {
     Screen& screen = node.screen;
+    const Screen::Batch batch = screen.batch();  // the frame reaches the terminal whole
     const StationState& s = node.state;
     screen.set_print_area(1, 25);
     screen.set_colour(7, 1);
@@ -85,6 +86,7 @@ void draw_main_frame(Node& node) {
 
 void draw_live_values(Node& node) {
     Screen& screen = node.screen;
+    const Screen::Batch batch = screen.batch();  // rows 14 and 23 reach the terminal together
     const StationState& s = node.state;
     const WeatherSample& sample = s.sample;
     const OwnExtremes& extremes = s.extremes;
@@ -141,11 +143,14 @@ void draw_live_values(Node& node) {
 
 void show_update_history(Node& node) {
     Screen& screen = node.screen;
-    for (int row = 1; row <= Screen::rows; ++row)
-        screen.fill(row, 1, Screen::columns, ' ', screen.attribute());
-    screen.locate(1, 1);
-    screen.print_line("DT/TIME     WIND        TEMP   BAROM      RAIN      HUMIDITY");
-    for (const std::string& line : node.state.history.lines) screen.print_line(line);
+    {
+        const Screen::Batch batch = screen.batch();  // released before the wait
+        for (int row = 1; row <= Screen::rows; ++row)
+            screen.fill(row, 1, Screen::columns, ' ', screen.attribute());
+        screen.locate(1, 1);
+        screen.print_line("DT/TIME     WIND        TEMP   BAROM      RAIN      HUMIDITY");
+        for (const std::string& line : node.state.history.lines) screen.print_line(line);
+    }
     wait_any_key(node);
 }
 

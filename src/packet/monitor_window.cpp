@@ -29,6 +29,7 @@ void next_monitor_row(Node& node, int& row, int& column) {
 void show_monitor_char(Node& node, std::uint8_t character) {
     TncLink& tnc = node.state.tnc;
     Screen& screen = node.screen;
+    const Screen::Batch batch = screen.batch();  // a scroll and its new character go out together
 
     node.saved_row = screen.cursor_row();  // for restore_print_area
     node.saved_column = screen.cursor_column();
