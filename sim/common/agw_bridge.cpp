@@ -24,9 +24,12 @@ void send_frame(AgwBridge& bridge, char kind, std::string_view call_from, std::s
 
 // A notice the node shows as a line of its own; worded so that nothing the node looks for in a
 // received line ("** CON", "** DIS", "//", ">", the words of weather and messages) is in it.
-void notice(AgwBridge& bridge, const std::string& text) {
-    tnc_notice(bridge.tnc, "[bridge] " + text);
+// Returns the line shown.
+std::string notice(AgwBridge& bridge, const std::string& text) {
+    const std::string line = "[bridge] " + text;
+    tnc_notice(bridge.tnc, line);
     bridge.notes.push_back(text);
+    return line;
 }
 
 bool call_known(const AgwBridge& bridge) {
@@ -201,6 +204,14 @@ void take_frame(AgwBridge& bridge, const AgwFrame& frame, std::time_t wall_now, 
 
 }  // namespace
 
+void bridge_node_arrived(AgwBridge& bridge) {
+    tnc_peer_arrived(bridge.tnc);
+    if (!bridge.up && bridge.loss_shown) {
+        tnc_notice(bridge.tnc, bridge.loss_notice);
+        collect_log(bridge);
+    }
+}
+
 void bridge_from_node(AgwBridge& bridge, std::string_view bytes, std::time_t wall_now,
                       SteadyTime now) {
     tnc_receive(bridge.tnc, bytes, wall_now);
@@ -245,8 +256,9 @@ void bridge_agw_lost(AgwBridge& bridge, std::string_view reason) {
     bridge.to_agw.clear();
     bridge.reader = {};
     if (!bridge.loss_shown) {
-        notice(bridge, "no Direwolf at " + bridge.server + " (" + std::string(reason) +
-                           "); trying again every " + std::to_string(agw_retry_seconds) + " s");
+        bridge.loss_notice =
+            notice(bridge, "no Direwolf at " + bridge.server + " (" + std::string(reason) +
+                               "); trying again every " + std::to_string(agw_retry_seconds) + " s");
         bridge.loss_shown = true;
     } else if (was_up) {
         bridge.notes.push_back("Direwolf went away again (" + std::string(reason) + ")");

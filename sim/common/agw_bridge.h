@@ -30,6 +30,7 @@ struct AgwBridge {
     std::string server;          // "HOST:PORT" of Direwolf, as the notices name it
     bool up = false;             // the AGW connection stands
     bool loss_shown = false;     // the notice that Direwolf is missing has been shown
+    std::string loss_notice;     // that notice, shown again to a node that opens the line later
     bool no_call_shown = false;  // the notice that MYCALL is missing has been shown
     std::string registered;      // the call registered with AGW on this connection; empty: none
     std::optional<AgwClosing> closing;
@@ -41,6 +42,10 @@ struct AgwBridge {
 
 // How often the program tries to reach a missing Direwolf.
 inline constexpr int agw_retry_seconds = 3;
+
+// The node opened the line: the prompt, and the notice of a Direwolf still missing, which went
+// to nobody when it was first shown.
+void bridge_node_arrived(AgwBridge& bridge);
 
 // Takes bytes the node sent: the TNC machine runs them, and what it transmits or asks of the
 // link goes to Direwolf.

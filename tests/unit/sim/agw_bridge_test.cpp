@@ -316,6 +316,22 @@ TEST(SimAgwBridge, DirewolfLostAndBack) {
     EXPECT_EQ(direwolf.take_frames(), (std::vector<std::string>{"M|N0DEMO|CQ|240|beacon"}));
 }
 
+TEST(SimAgwBridge, NodeThatComesLaterSeesDirewolfMissing) {
+    AgwBridge bridge;
+    bridge.server = "localhost:8000";
+    bridge_agw_lost(bridge, "Connection refused");
+    bridge.tnc.output.clear();  // nobody had the line open
+    bridge_node_arrived(bridge);
+    EXPECT_EQ(take_output(bridge),
+              "cmd:\r[bridge] no Direwolf at localhost:8000 (Connection refused); trying again "
+              "every 3 s\r");
+    // Once Direwolf is there, a node that comes sees the prompt alone.
+    bridge_agw_up(bridge);
+    bridge.tnc.output.clear();
+    bridge_node_arrived(bridge);
+    EXPECT_EQ(take_output(bridge), "cmd:");
+}
+
 TEST(SimAgwBridge, BrokenStreamIsReported) {
     AgwBridge bridge = ready_bridge();
     std::string header(36, '\0');
