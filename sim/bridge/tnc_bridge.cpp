@@ -87,8 +87,6 @@ void agw_lost(TncBridge& bridge, const std::string& reason, SteadyTime now) {
 void agw_step(TncBridge& bridge, AgwStep step, SteadyTime now) {
     if (step == AgwStep::up) {
         bridge_agw_up(bridge.core);
-        std::fprintf(stderr, "zephyx-tnc-bridge: Direwolf at %s answers\n",
-                     bridge.core.server.c_str());
     } else if (step == AgwStep::failed) {
         agw_lost(bridge, bridge.agw.last_error, now);
     }
@@ -103,13 +101,13 @@ void take_agw_input(TncBridge& bridge, SteadyTime now) {
             const std::string_view bytes(buffer, static_cast<size_t>(count));
             trace_frames(bridge, bridge.trace_in, "agw<<", bytes);
             if (!bridge_from_agw(bridge.core, bytes, std::time(nullptr), now)) {
-                agw_lost(bridge, "its frames make no sense", now);
+                agw_lost(bridge, "broken frames", now);
                 return;
             }
             continue;
         }
         if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        agw_lost(bridge, count == 0 ? "it closed the connection" : std::strerror(errno), now);
+        agw_lost(bridge, count == 0 ? "connection closed" : std::strerror(errno), now);
         return;
     }
 }

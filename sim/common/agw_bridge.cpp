@@ -243,25 +243,27 @@ void bridge_agw_up(AgwBridge& bridge) {
     bridge.to_agw.clear();
     bridge.registered.clear();
     send_frame(bridge, 'k', "", "");  // raw frames: a switch, off on every new connection
-    if (bridge.loss_shown) notice(bridge, "Direwolf at " + bridge.server + " answers again");
+    if (bridge.loss_shown) {
+        notice(bridge, "Direwolf at " + bridge.server + " answers again");
+    } else {
+        bridge.notes.push_back("Direwolf at " + bridge.server + " answers");
+    }
     bridge.loss_shown = false;
     register_call(bridge);
 }
 
 void bridge_agw_lost(AgwBridge& bridge, std::string_view reason) {
-    const bool was_up = bridge.up;
     bridge.up = false;
     bridge.registered.clear();
     bridge.closing.reset();
     bridge.to_agw.clear();
     bridge.reader = {};
     if (!bridge.loss_shown) {
+        // Short enough for one line of the node's monitor area with a usual address.
         bridge.loss_notice =
             notice(bridge, "no Direwolf at " + bridge.server + " (" + std::string(reason) +
-                               "); trying again every " + std::to_string(agw_retry_seconds) + " s");
+                               "), retry every " + std::to_string(agw_retry_seconds) + " s");
         bridge.loss_shown = true;
-    } else if (was_up) {
-        bridge.notes.push_back("Direwolf went away again (" + std::string(reason) + ")");
     }
     if (!tnc_disconnect(bridge.tnc) && !bridge.tnc.connecting_call.empty())
         tnc_connect_failed(bridge.tnc);

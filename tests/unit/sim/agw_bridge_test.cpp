@@ -296,8 +296,8 @@ TEST(SimAgwBridge, DirewolfLostAndBack) {
     direwolf.take_frames();
     bridge_agw_lost(bridge, "Connection refused");
     EXPECT_EQ(take_output(bridge),
-              "[bridge] no Direwolf at localhost:8000 (Connection refused); trying again every 3 "
-              "s\r*** DISCONNECTED\rcmd:");
+              "[bridge] no Direwolf at localhost:8000 (Connection refused), retry every 3 s\r"
+              "*** DISCONNECTED\rcmd:");
     // Shown once, however often the retries fail.
     bridge_agw_lost(bridge, "Connection refused");
     EXPECT_EQ(take_output(bridge), "");
@@ -323,8 +323,8 @@ TEST(SimAgwBridge, NodeThatComesLaterSeesDirewolfMissing) {
     bridge.tnc.output.clear();  // nobody had the line open
     bridge_node_arrived(bridge);
     EXPECT_EQ(take_output(bridge),
-              "cmd:\r[bridge] no Direwolf at localhost:8000 (Connection refused); trying again "
-              "every 3 s\r");
+              "cmd:\r[bridge] no Direwolf at localhost:8000 (Connection refused), retry every 3 "
+              "s\r");
     // Once Direwolf is there, a node that comes sees the prompt alone.
     bridge_agw_up(bridge);
     bridge.tnc.output.clear();
