@@ -74,7 +74,7 @@ bool transmit(AgwBridge& bridge, const TncEvent& event) {
 void start_closing(AgwBridge& bridge, const std::string& call, SteadyTime now) {
     if (bridge.closing && bridge.closing->call != call)
         send_frame(bridge, 'd', bridge.registered, bridge.closing->call);
-    bridge.closing = AgwClosing{call, false, now, now + closing_limit};
+    bridge.closing = AgwClosing{call, now, now + closing_limit};
     bridge_tick(bridge, now);
 }
 
@@ -162,7 +162,6 @@ void station_disconnected(AgwBridge& bridge, const std::string& call) {
 void outstanding(AgwBridge& bridge, const AgwFrame& frame, SteadyTime now) {
     if (!bridge.closing || frame.call_to != bridge.closing->call) return;
     AgwClosing& closing = *bridge.closing;
-    closing.asked = false;
     const std::optional<uint32_t> count = agw_count(frame.data);
     if ((count && *count == 0) || now >= closing.give_up_at) {
         send_frame(bridge, 'd', bridge.registered, closing.call);
@@ -271,18 +270,13 @@ void bridge_agw_lost(AgwBridge& bridge, std::string_view reason) {
 }
 
 void bridge_tick(AgwBridge& bridge, SteadyTime now) {
-    if (!bridge.closing || bridge.closing->asked || !bridge.closing->ask_at ||
-        now < *bridge.closing->ask_at) {
-        return;
-    }
-    bridge.closing->asked = true;
+    if (!bridge.closing || !bridge.closing->ask_at || now < *bridge.closing->ask_at) return;
     bridge.closing->ask_at.reset();
     send_frame(bridge, 'Y', bridge.registered, bridge.closing->call);
 }
 
 std::optional<SteadyTime> bridge_wake_time(const AgwBridge& bridge) {
-    if (!bridge.closing || bridge.closing->asked) return std::nullopt;
-    return bridge.closing->ask_at;
+    return bridge.closing ? bridge.closing->ask_at : std::nullopt;
 }
 
 }  // namespace zephyx::sim

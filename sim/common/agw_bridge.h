@@ -18,8 +18,8 @@ namespace zephyx::sim {
 // disconnect, so the bridge first waits until they are acknowledged.
 struct AgwClosing {
     std::string call;
-    bool asked = false;                // a count of its unacknowledged frames has been asked for
-    std::optional<SteadyTime> ask_at;  // when to ask again
+    std::optional<SteadyTime> ask_at;  // when to ask how many of its frames wait; none while
+                                       // an answer is awaited
     SteadyTime give_up_at{};           // disconnect then, acknowledged or not
 };
 
