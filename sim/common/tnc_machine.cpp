@@ -70,11 +70,21 @@ void record(TncMachine& tnc, const char* kind, std::string_view peer, std::strin
 }
 
 // A line of the TNC's own (a notice or a reply), always on a line of its own.
+bool ends_line(std::string_view text) {
+    return !text.empty() && text.back() == '\r';
+}
+
+// The text without a carriage return at its end, for the log.
+std::string_view logged(std::string_view text) {
+    return ends_line(text) ? text.substr(0, text.size() - 1) : text;
+}
+
+// A text that ends with a carriage return already (a packet heard) gets no second line end.
 void notice_line(TncMachine& tnc, std::string_view text, std::string_view peer = "-") {
     if (!tnc.at_line_start) new_line(tnc);
     emit(tnc, text);
-    new_line(tnc);
-    if (tnc.settings.log_received) record(tnc, "RX", peer, text);
+    if (!ends_line(text)) new_line(tnc);
+    if (tnc.settings.log_received) record(tnc, "RX", peer, logged(text));
 }
 
 std::string on_off(bool value) {
@@ -274,14 +284,7 @@ void tnc_show_prompt(TncMachine& tnc) {
 }
 
 void tnc_monitor_packet(TncMachine& tnc, std::string_view packet) {
-    if (!tnc.settings.monitor) return;
-    if (packet.empty() || packet.back() != '\r') {
-        notice_line(tnc, packet);
-        return;
-    }
-    if (!tnc.at_line_start) new_line(tnc);
-    emit(tnc, packet);
-    if (tnc.settings.log_received) record(tnc, "RX", "-", packet.substr(0, packet.size() - 1));
+    if (tnc.settings.monitor) notice_line(tnc, packet);
 }
 
 void tnc_notice(TncMachine& tnc, std::string_view text) {
@@ -303,11 +306,8 @@ void tnc_station_line(TncMachine& tnc, std::string_view text) {
 
 void tnc_station_data(TncMachine& tnc, std::string_view bytes) {
     emit(tnc, bytes);
-    if (tnc.settings.log_received && !bytes.empty()) {
-        const bool line_end = bytes.back() == '\r';
-        record(tnc, "RX", tnc.connected_call.empty() ? "-" : tnc.connected_call,
-               bytes.substr(0, bytes.size() - (line_end ? 1 : 0)));
-    }
+    if (tnc.settings.log_received && !bytes.empty())
+        record(tnc, "RX", tnc.connected_call.empty() ? "-" : tnc.connected_call, logged(bytes));
 }
 
 bool tnc_disconnect(TncMachine& tnc) {
