@@ -14,10 +14,12 @@ enum LineOptionCode { opt_no_wait = 1000 };
 
 std::vector<option> all_long_options(const OwnOptions& own) {
     std::vector<option> options = {
-        {"device", required_argument, nullptr, 'd'},    {"link", required_argument, nullptr, 'l'},
-        {"path-file", required_argument, nullptr, 'p'}, {"baud", required_argument, nullptr, 'b'},
-        {"no-wait", no_argument, nullptr, opt_no_wait},
+        {"device", required_argument, nullptr, 'd'},
+        {"link", required_argument, nullptr, 'l'},
+        {"path-file", required_argument, nullptr, 'p'},
+        {"baud", required_argument, nullptr, 'b'},
     };
+    if (own.has_no_wait) options.push_back({"no-wait", no_argument, nullptr, opt_no_wait});
     options.insert(options.end(), own.long_options.begin(), own.long_options.end());
     options.push_back({"verbose", no_argument, nullptr, 'v'});
     options.push_back({"help", no_argument, nullptr, 'h'});

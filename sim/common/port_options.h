@@ -1,5 +1,5 @@
-// The command-line options both simulators share: where the line goes (-d, -l, -p, -b,
-// --no-wait), -v and -h, and the checks after the last option.
+// The command-line options the simulators and the bridge share: where the line goes (-d, -l, -p,
+// -b, --no-wait), -v and -h, and the checks after the last option.
 #pragma once
 
 #include <functional>
@@ -33,6 +33,7 @@ struct OwnOptions {
     std::vector<option> long_options;  // its own long options, without the closing zero entry
     // Takes one of its own options; false after printing what is wrong with it.
     std::function<bool(int code, const char* value)> read;
+    bool has_no_wait = true;  // it waits for a listener, so --no-wait is one of its options
 };
 
 // Reads the command line: the shared options into line, every other one through own.read; prints

@@ -138,6 +138,7 @@ class Rig:
         self.tmux_running = False
         self.tmux_socket = None
         self.keep = False
+        self.closers = []  # more to stop at close, such as a radio channel
         os.makedirs(self.path("drive-a"))
         _rigs.append(self)
 
@@ -184,23 +185,33 @@ class Rig:
     def start_tnc(self, *options, script=None):
         """Starts zephyx-tnc-sim on the link 'tnc' (the node's COM1) with its transmit log
         tx.log (command lines included, KIND CMD) and its control FIFO tnc.fifo."""
-        arguments = [os.path.join(BIN, "zephyx-tnc-sim"), "--link", self.path("tnc"),
-                     "--log", self.path("tx.log"), "--log-commands", "--control",
-                     self.path("tnc.fifo")]
+        arguments = ["--control", self.path("tnc.fifo")]
         if script is not None:
             self.write_file("play.tnc", script)
             arguments += ["--script", self.path("play.tnc")]
-        errors = open(self.path("tnc-sim.err"), "w")
+        self._start_tnc_program("zephyx-tnc-sim", arguments + list(options), ["tnc.fifo"])
+
+    def start_bridge(self, agw, *options):
+        """Starts zephyx-tnc-bridge on the link 'tnc' (the node's COM1), with Direwolf's AGW
+        interface at `agw` ("HOST:PORT") behind it and the same transmit log tx.log; what it
+        says on standard error goes to tnc-bridge.err."""
+        self._start_tnc_program("zephyx-tnc-bridge", ["--agw", agw] + list(options), [])
+
+    def _start_tnc_program(self, program, options, more_paths):
+        arguments = [os.path.join(BIN, program), "--link", self.path("tnc"),
+                     "--log", self.path("tx.log"), "--log-commands"]
+        errors_name = program.replace("zephyx-", "") + ".err"
+        errors = open(self.path(errors_name), "w")
         self.tnc = subprocess.Popen(arguments + [str(option) for option in options],
                                     stdout=subprocess.DEVNULL, stderr=errors,
                                     stdin=subprocess.DEVNULL)
         errors.close()
-        wait_until(lambda: (os.path.exists(self.path("tnc")) and
-                            os.path.exists(self.path("tnc.fifo"))) or self.tnc.poll() is not None,
-                   WAIT_LIMIT, "the TNC simulator's link and FIFO")
+        paths = [self.path(name) for name in ["tnc"] + more_paths]
+        wait_until(lambda: all(os.path.exists(p) for p in paths) or self.tnc.poll() is not None,
+                   WAIT_LIMIT, "the link of %s" % program)
         if self.tnc.poll() is not None:
-            raise AssertionError("the TNC simulator ended with status %d: %s" % (
-                self.tnc.returncode, self.read_file("tnc-sim.err")))
+            raise AssertionError("%s ended with status %d: %s" % (
+                program, self.tnc.returncode, self.read_file(errors_name)))
 
     def tnc_command(self, *lines):
         """Hands script commands to the TNC simulator through its control FIFO."""
@@ -445,6 +456,12 @@ class Rig:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait(5)
+        for closer in reversed(self.closers):
+            try:
+                closer()
+            except Exception as failure:  # the rest must still be stopped
+                print("    closing %s: %r" % (self.name, failure), file=sys.stderr)
+        self.closers = []
         if self in _rigs:
             _rigs.remove(self)
         if self.keep or os.environ.get("ZEPHYX_E2E_KEEP"):

@@ -20,7 +20,7 @@ struct Reading {
     std::string messages;  // what went to standard error
 };
 
-Reading read(std::vector<std::string> words, bool own_ok = true) {
+Reading read(std::vector<std::string> words, bool own_ok = true, bool has_no_wait = true) {
     words.insert(words.begin(), "sim");
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -36,7 +36,8 @@ Reading read(std::vector<std::string> words, bool own_ok = true) {
         [&](int code, const char* value) {
             reading.taken.push_back(std::to_string(code) + "=" + (value ? value : ""));
             return own_ok;
-        }};
+        },
+        has_no_wait};
     optind = 0;  // getopt starts afresh for each command line
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -118,6 +119,8 @@ TEST(SimPortOptions, WrongCommandLinesAreRefused) {
 
     // An own option the program refuses.
     EXPECT_EQ(read({"-x", "1"}, false).result, OptionsResult::bad);
+    // A program that does not wait for a listener has no --no-wait.
+    EXPECT_EQ(read({"--no-wait"}, true, false).result, OptionsResult::bad);
 }
 
 }  // namespace
