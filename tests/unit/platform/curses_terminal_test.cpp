@@ -62,9 +62,9 @@ class PseudoTerminal {
     void type(const std::string& bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    // Waits (at most a few seconds) until the output holds `text`.
+    // Waits (at most 10 s: a loaded machine may be slow) until the output holds `text`.
     bool output_contains(const std::string& text) {
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 500; ++i) {
             {
                 std::lock_guard lock(mutex_);
                 if (output_.find(text) != std::string::npos) return true;

@@ -169,6 +169,9 @@ TEST_F(LinuxSerialLinkTest, AHungUpDeviceIsRecordedOnceAndReopened) {
     ASSERT_TRUE(eventually([&] { return link.waiting() == 2; }));
 
     first->hang_up();
+    // The freed pseudo-terminal number may go to another test's terminal at once:
+    // the port must not lead there.
+    fs::remove(port);
     FaultCode fault = FaultCode::none;
     ASSERT_TRUE(eventually([&] { return (fault = link.take_fault()) != 0; }));
     EXPECT_EQ(fault, 57);
