@@ -22,7 +22,7 @@ void read_config(Node& node) {
     ConfigReading reading = parse_config(bytes);
     node.config = reading.config;
     if (!reading.valid) {
-        for (const auto& line : config_failure_text(reading.config)) print_line(node, line);
+        for (const auto& line : config_failure_text(reading)) print_line(node, line);
         end_program(node, 1);
     }
 }

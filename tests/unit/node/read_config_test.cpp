@@ -49,6 +49,18 @@ TEST(ReadConfig, UnreadableFileIsAFaultNotASetup) {
     EXPECT_EQ(t.fake.files.contents("ZPHX.CFG"), config_file());
 }
 
+TEST(ReadConfig, RefusedRainGaugeAddsALineToTheFailureText) {
+    TestNode t;
+    std::string file = config_file();
+    file.replace(file.find("Rain Gauge= 100"), 15, "Rain Gauge= 99999");
+    t.fake.files.put("zphx.cfg", file);
+    EXPECT_THROW(read_config(t.node), ProgramEnd);
+    ASSERT_EQ(t.fake.terminal.lines.size(), 11u);
+    EXPECT_EQ(t.fake.terminal.lines[2],
+              "There seems to be an invalid parameter in the zphx.cfg file.");
+    EXPECT_EQ(t.fake.terminal.lines[10], "Rain Gauge = 99999   (10 or 100 expected)");
+}
+
 TEST(ReadConfig, MissingFileRunsTheSetup) {
     TestNode t;
     EXPECT_THROW(read_config(t.node), ProgramEnd);
