@@ -169,6 +169,9 @@ TEST_F(LinuxSerialLinkTest, AHungUpDeviceIsRecordedOnceAndReopened) {
     ASSERT_TRUE(eventually([&] { return link.waiting() == 2; }));
 
     first->hang_up();
+    // The gone device's number may go to another test's terminal at once: the
+    // retries must not open that one.
+    fs::remove(port);
     FaultCode fault = FaultCode::none;
     ASSERT_TRUE(eventually([&] { return (fault = link.take_fault()) != 0; }));
     EXPECT_EQ(fault, 57);
