@@ -120,6 +120,7 @@ void shell_out(Node& node) {
         node.station_link.reset();
     }
     node.platform.terminal.suspend();
+    node.platform.terminal.print_line("Type exit to return to Zephyx.");
     node.platform.shell.run_interactive();
     node.platform.terminal.resume();
     open_station_link(node);

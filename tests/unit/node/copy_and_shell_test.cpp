@@ -1,4 +1,4 @@
-// ALT+C, the logs copied to the floppy drive.
+// ALT+C, the logs copied to the floppy drive, and ALT+D, the shell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@ namespace zephyx {
 namespace {
 
 constexpr int kAltC = 46;
+constexpr int kAltD = 32;
 
 // A node past start-up at 11:00, with the logs of the day in its folder,
 // written at 10:00.
@@ -78,6 +79,18 @@ TEST(HotKeys, CopyLogsToTheDriveWithTheirDates) {
         }
         EXPECT_FALSE(t.fake.files.present("A:BEACON.LOG"));  // missing logs are skipped
     }
+}
+
+// Before the shell takes the terminal, one line says how to come back.
+TEST(HotKeys, ShellSaysHowToReturn) {
+    TestNode t;
+    start(t);
+    t.station().receive("00000012\rxA0000000000000\r");
+    t.fake.keyboard.press_scan(kAltD);
+    run_pass(t.node);
+    EXPECT_EQ(t.fake.shell.runs, 1);
+    EXPECT_EQ(t.fake.terminal.lines, std::vector<std::string>{"Type exit to return to Zephyx."});
+    EXPECT_FALSE(t.fake.terminal.suspended);
 }
 
 }  // namespace
