@@ -98,6 +98,23 @@ class PseudoTerminal {
     std::thread reader_;
 };
 
+// All 2000 cells blank, light grey on blue.
+CellBuffer blank_screen() {
+    CellBuffer cells;
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = 0x17;
+    }
+    return cells;
+}
+
+// Puts CP437 text into the cells from (row, column), counted from 1.
+void put(CellBuffer& cells, int row, int column, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        cells[static_cast<std::size_t>((row - 1) * 80 + column - 1) * 2 + i * 2] =
+            static_cast<std::uint8_t>(text[i]);
+}
+
 struct CursesTerminalTest : ::testing::Test {
     CursesTerminalTest() {
         setenv("TERM", "xterm-256color", 1);
@@ -261,21 +278,12 @@ TEST_F(CursesTerminalTest, ShowsGlyphsAndKeepsTheLastScreenAsText) {
     EXPECT_TRUE(pty.output_contains("Looking for U-II port...\r\n"));
 
     terminal.begin_full_screen();
-    CellBuffer cells;
-    for (std::size_t i = 0; i < cells.size(); i += 2) {
-        cells[i] = ' ';
-        cells[i + 1] = 0x17;
-    }
-    auto put = [&](int row, int column, const std::string& text) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            cells[static_cast<std::size_t>(((row - 1) * 80 + column - 1 + static_cast<int>(i)) *
-                                           2)] = static_cast<std::uint8_t>(text[i]);
-    };
-    put(1, 1, "Zephyxstorm");
-    put(2, 3,
+    CellBuffer cells = blank_screen();
+    put(cells, 1, 1, "Zephyxstorm");
+    put(cells, 2, 3,
         " 59 \xF8"
         "F \x1b[2J\x07");  // received control bytes are glyphs only
-    put(25, 62, "Press ALT+q to quit");
+    put(cells, 25, 62, "Press ALT+q to quit");
     terminal.show(cells, 15, 1);
     EXPECT_TRUE(pty.output_contains("\u00b0F \u2190[2J\u2022"));
     terminal.print_line("after the screen");
@@ -292,15 +300,10 @@ TEST_F(CursesTerminalTest, AFullPictureIsKeptWithoutScrolling) {
     PseudoTerminal pty(25, 80);
     CursesTerminal terminal(pty.program_side(), pty.program_side());
     terminal.begin_full_screen();
-    CellBuffer cells;
-    for (std::size_t i = 0; i < cells.size(); i += 2) {
-        cells[i] = ' ';
-        cells[i + 1] = 0x17;
-    }
-    for (int row = 1; row <= 25; ++row) cells[static_cast<std::size_t>((row - 1) * 160)] = 'r';
+    CellBuffer cells = blank_screen();
+    for (int row = 1; row <= 25; ++row) put(cells, row, 1, "r");
     const std::string quit = "Press ALT+q";
-    for (std::size_t i = 0; i < quit.size(); ++i)
-        cells[(24 * 80 + 61 + i) * 2] = static_cast<std::uint8_t>(quit[i]);
+    put(cells, 25, 62, quit);
     terminal.show(cells, 1, 1);
     pty.clear();
     terminal.end_full_screen(true);
@@ -322,11 +325,8 @@ TEST_F(CursesTerminalTest, FollowsChangesOfSize) {
     PseudoTerminal pty(25, 80);
     CursesTerminal terminal(pty.program_side(), pty.program_side());
     terminal.begin_full_screen();
-    CellBuffer cells;
-    for (std::size_t i = 0; i < cells.size(); i += 2) {
-        cells[i] = i < 40 ? 'w' : ' ';
-        cells[i + 1] = 0x17;
-    }
+    CellBuffer cells = blank_screen();
+    put(cells, 1, 1, std::string(20, 'w'));
     terminal.show(cells, 1, 1);
     ASSERT_TRUE(pty.output_contains("wwwwwwwwwwwwwwwwwwww"));
 
@@ -349,11 +349,8 @@ TEST_F(CursesTerminalTest, ResumingAfterAShellDrawsTheWholeScreenAgain) {
     PseudoTerminal pty(25, 80);
     CursesTerminal terminal(pty.program_side(), pty.program_side());
     terminal.begin_full_screen();
-    CellBuffer cells;
-    for (std::size_t i = 0; i < cells.size(); i += 2) {
-        cells[i] = i < 40 ? 'w' : ' ';
-        cells[i + 1] = 0x17;
-    }
+    CellBuffer cells = blank_screen();
+    put(cells, 1, 1, std::string(20, 'w'));
     terminal.show(cells, 1, 1);
     EXPECT_TRUE(pty.output_contains("wwwwwwwwwwwwwwwwwwww"));
     terminal.suspend();
