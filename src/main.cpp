@@ -18,7 +18,11 @@ void leave_screen(zephyx::Node& node) {
     // The screen thread must stop before the node it draws goes away.
     zephyx::status_clock_enable(node, false);
     zephyx::stop_screen_updates(node);
-    if (!node.full_screen) return;
+    if (!node.full_screen) {
+        // Still the line terminal: only the keys may be raw.
+        node.platform.terminal.end_raw_keys();
+        return;
+    }
     zephyx::CellBuffer cells;
     int row = 1, column = 1;
     std::uint64_t version = 0;

@@ -89,17 +89,14 @@ std::string text_part(const std::string& text, std::size_t first, std::size_t co
     return first > text.size() ? std::string() : text.substr(first - 1, count);
 }
 
-// ALT+C: the logs to the directory that stands for the floppy drive.
+// ALT+C: the logs to the floppy drive. The file layer finds the drive's
+// folder ("A:NAME"); a drive without one fails each copy like an empty drive.
 void copy_logs(Node& node) {
     StationState& s = node.state;
     close_data_log(node);
     s.pending_key.clear();
-    std::string drive = s.copy_drive == "B:" ? "ZEPHYX_DRIVE_B" : "ZEPHYX_DRIVE_A";
-    std::string folder = node.platform.environment(drive.c_str());
     auto copy = [&](const std::string& name) -> bool {
-        // No folder behind the drive is an empty floppy drive.
-        if (folder.empty()) return false;
-        return copy_file_keep_date(node, name, folder + "/" + name) == 0;
+        return copy_file_keep_date(node, name, s.copy_drive + name) == 0;
     };
     auto fail = [&](const std::string& text) {
         node.platform.sound.bell();
@@ -123,6 +120,7 @@ void shell_out(Node& node) {
         node.station_link.reset();
     }
     node.platform.terminal.suspend();
+    node.platform.terminal.print_line("Type exit to return to Zephyx.");
     node.platform.shell.run_interactive();
     node.platform.terminal.resume();
     open_station_link(node);

@@ -243,7 +243,7 @@ class Rig:
             raise AssertionError("tmux %s: %s" % (arguments[0], result.stderr.strip()))
         return result.stdout
 
-    def _start_pane(self, command):
+    def _start_pane(self, command, columns=COLUMNS, rows=ROWS):
         # Options set at server start, so they hold before the program can end: no status line
         # (it would take a row), and a dead pane keeps its last screen without a notice.
         self.write_file("tmux.conf",
@@ -256,15 +256,27 @@ class Rig:
         environment.pop("TMUX", None)
         result = subprocess.run(
             ["tmux", "-u", "-L", self.socket, "-f", self.path("tmux.conf"), "new-session", "-d",
-             "-s", "node", "-x", str(COLUMNS), "-y", str(ROWS), "-c", self.work, command],
+             "-s", "node", "-x", str(columns), "-y", str(rows), "-c", self.work, command],
             capture_output=True, text=True, env=environment)
         if result.returncode != 0:
             raise AssertionError("tmux new-session: " + result.stderr.strip())
         self.tmux_running = True
         self.tmux_socket = self._tmux("display-message", "-p", "#{socket_path}").strip()
-        size = self._tmux("display-message", "-p", "-t", "node", "#{pane_width}x#{pane_height}")
-        if size.strip() != "%dx%d" % (COLUMNS, ROWS):
-            raise AssertionError("the pane is %s, not 80x25" % size.strip())
+        size = self.pane_size()
+        if size != (columns, rows):
+            raise AssertionError("the pane is %dx%d, not %dx%d" % (size + (columns, rows)))
+
+    def pane_size(self):
+        """The pane's (columns, rows)."""
+        size = self._tmux("display-message", "-p", "-t", "node", "#{pane_width} #{pane_height}")
+        return tuple(int(n) for n in size.split())
+
+    def resize(self, columns, rows):
+        """Gives the pane a new size, as an operator dragging the window's corner would; the
+        program in it gets SIGWINCH."""
+        self._tmux("resize-window", "-t", "node", "-x", str(columns), "-y", str(rows))
+        wait_until(lambda: self.pane_size() == (columns, rows), WAIT_LIMIT,
+                   "the pane to become %dx%d" % (columns, rows))
 
     def node_environment(self, start=None, speed=None):
         """Variables for the node: its serial ports, drive A: and, with `start`, libfaketime."""
@@ -289,13 +301,14 @@ class Rig:
         self._start_pane("sh " + shell_quote(self.path("run-node.sh")))
         self.node_pid = self._child_of_pane()
 
-    def start_shell(self, variables=None):
+    def start_shell(self, variables=None, columns=COLUMNS, rows=ROWS):
         """Runs an interactive shell with the prompt '$ ', the binaries on its PATH and the
-        `variables` (say, node_environment()) exported."""
+        `variables` (say, node_environment()) exported, on a pane of the size given."""
         exports = "".join("export %s=%s\n" % (k, shell_quote(v))
                           for k, v in (variables or {}).items())
         self.write_file("shellrc", "PS1='$ '\nPATH=%s:$PATH\n%s" % (shell_quote(BIN), exports))
-        self._start_pane("bash --noprofile --rcfile %s -i" % shell_quote(self.path("shellrc")))
+        self._start_pane("bash --noprofile --rcfile %s -i" % shell_quote(self.path("shellrc")),
+                         columns, rows)
         self.wait_screen(lambda s: any(row.rstrip() == "$" for row in s), "the shell prompt")
 
     def node_of_shell(self):
@@ -360,6 +373,22 @@ class Rig:
         lines = self._tmux("capture-pane", "-p", "-t", "node", *options).split("\n")
         lines = lines[:ROWS] + [""] * max(0, ROWS - len(lines))
         return lines if trailing_blanks else [line.ljust(COLUMNS)[:COLUMNS] for line in lines]
+
+    def whole_pane(self):
+        """Every row of the pane, whatever its size, each as wide as the pane."""
+        columns, rows = self.pane_size()
+        lines = self._tmux("capture-pane", "-p", "-N", "-t", "node").split("\n")[:rows]
+        lines += [""] * (rows - len(lines))
+        return [line.ljust(columns) for line in lines]
+
+    def logical_lines(self):
+        """The pane's text as the lines that were written: a line the terminal wrapped is one
+        line again, without trailing blanks; blank lines at the end are dropped."""
+        lines = [line.rstrip() for line in
+                 self._tmux("capture-pane", "-p", "-J", "-t", "node").split("\n")]
+        while lines and not lines[-1]:
+            lines.pop()
+        return lines
 
     def row(self, number):
         return self.screen()[number - 1]
