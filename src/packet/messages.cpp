@@ -200,7 +200,7 @@ void acknowledge_message(Node& node, const std::string& line) {
     if (key == s.ack_key && now < s.ack_time + kRepeatSeconds) return;
     s.ack_key = key;
     s.ack_time = now;
-    if (line.find(":ack") != std::string::npos) return;
+    if (packet.find(":ack") != std::string_view::npos) return;
 
     // Kept first, so a TNC that fails to send loses no message.
     store_message(node, line);
