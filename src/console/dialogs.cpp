@@ -1,11 +1,12 @@
 #include "console/dialogs.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "console/key_input.h"
 #include "console/line_prompt.h"
 #include "console/main_screen.h"
 #include "console/output.h"
+#include "console/screen_utils.h"
 #include "core/clock_text.h"
 #include "core/formats.h"
 #include "core/node.h"
@@ -19,12 +20,6 @@ constexpr int kLongestGreeting = 50;  // characters
 constexpr int kBeaconTextLength = 30;
 constexpr std::int16_t kDefaultBeaconMinutes = 30;
 constexpr std::int16_t kShortestBeaconMinutes = 5;
-
-// Prints a text at (row, column) in the current colours; the cursor follows it.
-void print_at(Screen& screen, int row, int column, const std::string& text) {
-    screen.locate(row, column);
-    screen.print(text);
-}
 
 // The help screen's rows, each printed from column 6.
 struct HelpRow {
@@ -80,7 +75,7 @@ FieldAnswer answer_field(Node& node, std::string_view allowed, int max_length, b
         } else if (key.size() == 1 && allowed.find(key[0]) != std::string_view::npos) {
             text += key;
             if (right_aligned) {
-                print_at(screen, row, start_column - static_cast<int>(text.size()), text);
+                print_at(node, row, start_column - static_cast<int>(text.size()), text);
                 screen.locate(row, start_column - 1);
             }
             screen.print(key);
@@ -101,20 +96,20 @@ void beacon_dialog(Node& node) {
     s.beacon_on = -1;
     screen.set_colour(0, 7);
 
-    print_at(screen, 10, 24, "(Interval is in minutes.)");
-    print_at(screen, 7, 21, "   Enter BEACON interval: ");
+    print_at(node, 10, 24, "(Interval is in minutes.)");
+    print_at(node, 7, 21, "   Enter BEACON interval: ");
     // An empty field, "Q" and "UP" read as 0.
     double typed = round_whole(parse_number(edit_field(node, kDigitKeys, 3)));
     std::int16_t minutes = static_cast<std::int16_t>(typed);
     if (minutes == 0) minutes = kDefaultBeaconMinutes;
     if (minutes < kShortestBeaconMinutes) minutes = kShortestBeaconMinutes;
     s.beacon_interval = static_cast<std::int16_t>(round_whole(minutes / 5.0));
-    print_at(screen, 7, 21,
+    print_at(node, 7, 21,
              format_picture("   Beacon interval = ### minutes.", 5 * s.beacon_interval));
 
-    print_at(screen, 8, 21, "   BText Message   ");
-    print_at(screen, 10, 24, "(No more than 30 characters.)");
-    print_at(screen, 9, 23, std::string(kBeaconTextLength, '.'));
+    print_at(node, 8, 21, "   BText Message   ");
+    print_at(node, 10, 24, "(No more than 30 characters.)");
+    print_at(node, 9, 23, std::string(kBeaconTextLength, '.'));
     screen.locate(9, 23);
     s.beacon_text = edit_field(node, kBeaconTextKeys, kBeaconTextLength);
     if (s.beacon_text != "H+L") s.high_low_mode = 0;
@@ -141,7 +136,7 @@ void show_help(Node& node) {
         screen.set_colour(0, 7);
         screen.set_print_area(1, 25);
         screen.clear_area();
-        for (const HelpRow& help : kHelpRows) print_at(screen, help.row, 6, help.text);
+        for (const HelpRow& help : kHelpRows) print_at(node, help.row, 6, help.text);
     }
     wait_any_key(node);
 }

@@ -33,11 +33,6 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-void print_at(Screen& screen, int row, int column, const std::string& text) {
-    screen.locate(row, column);
-    screen.print(text);
-}
-
 bool cancelled(const FieldAnswer& answer) {
     return answer.exit == FieldExit::escape || answer.exit == FieldExit::up;
 }
@@ -58,16 +53,16 @@ void compose(Node& node) {
     Screen& screen = node.screen;
     if (s.last_sender.empty()) s.last_sender = s.last_addressee;
 
-    print_at(screen, 5, 10, "<M>essage or <B>ulletin? ");
+    print_at(node, 5, 10, "<M>essage or <B>ulletin? ");
     const FieldAnswer kind = answer_field(node, kKindKeys, 1);
     if (kind.text.empty() || cancelled(kind)) return;
-    print_at(screen, 5, 10, std::string(27, ' '));
+    print_at(node, 5, 10, std::string(27, ' '));
     const bool message = kind.text == "M";
     std::int16_t& counter = message ? s.message_number : s.bulletin_number;
 
     std::string addressee;
     if (message) {
-        print_at(screen, 5, 10, "To:             " + s.last_sender);
+        print_at(node, 5, 10, "To:             " + s.last_sender);
         screen.locate(5, 14);
         const FieldAnswer typed = answer_field(node, kMessageKeys, kAddresseeLength);
         if (cancelled(typed)) return;
@@ -78,12 +73,12 @@ void compose(Node& node) {
             s.message_number = 0;
         }
         take_next_number(counter);
-        print_at(screen, 6, 30, format_print(counter));
-        print_at(screen, 6, 10, "Enter Message # (1-9)");
+        print_at(node, 6, 30, format_print(counter));
+        print_at(node, 6, 10, "Enter Message # (1-9)");
     } else {
         take_next_number(counter);
-        print_at(screen, 5, 31, format_print(counter));
-        print_at(screen, 5, 10, "Enter Bulletin # (1-9)");
+        print_at(node, 5, 31, format_print(counter));
+        print_at(node, 5, 10, "Enter Bulletin # (1-9)");
     }
     const FieldAnswer digit = answer_field(node, kNumberKeys, 1);
     if (cancelled(digit)) return give_back_number(counter);
@@ -92,15 +87,15 @@ void compose(Node& node) {
     const std::string prefix =
         message ? padded(addressee, kCallsignWidth) + ":" : "BLN" + number + "     :";
 
-    print_at(screen, 7, 10, message ? "Enter Message text: " : "Enter Bulletin text: ");
-    print_at(screen, 9, 10, std::string(60, '.'));
+    print_at(node, 7, 10, message ? "Enter Message text: " : "Enter Bulletin text: ");
+    print_at(node, 9, 10, std::string(60, '.'));
     screen.locate(9, 10);
     const FieldAnswer text = answer_field(node, kMessageKeys, kTextLength);
     if (text.text.empty() || cancelled(text)) return give_back_number(counter);
 
     const std::string packet = ":" + prefix + text.text + "{" + number;
-    print_at(screen, 9, 5, padded(packet, 70));
-    print_at(screen, 10, 10, "OK to Xmit?  (Y/N)");
+    print_at(node, 9, 5, padded(packet, 70));
+    print_at(node, 10, 10, "OK to Xmit?  (Y/N)");
     if (answer_field(node, kTransmitKeys, 1).text != "Y") return give_back_number(counter);
     send_unproto(node, packet);
 }
