@@ -99,7 +99,7 @@ void beacon_dialog(Node& node) {
     print_at(node, 10, 24, "(Interval is in minutes.)");
     print_at(node, 7, 21, "   Enter BEACON interval: ");
     // An empty field, "Q" and "UP" read as 0.
-    double typed = round_whole(parse_number(edit_field(node, kDigitKeys, 3)));
+    const double typed = round_whole(parse_number(edit_field(node, kDigitKeys, 3)));
     std::int16_t minutes = static_cast<std::int16_t>(typed);
     if (minutes == 0) minutes = kDefaultBeaconMinutes;
     if (minutes < kShortestBeaconMinutes) minutes = kShortestBeaconMinutes;
@@ -153,8 +153,7 @@ void set_clock_dialog(Node& node) {
     print_text(node, "Enter HHMMSS :");
     const FieldAnswer answer = answer_field(node, kDigitKeys, 6);
     // Escape and Up leave the clock as it is, like an empty field.
-    const bool cancelled = answer.exit == FieldExit::escape || answer.exit == FieldExit::up;
-    if (!answer.text.empty() && !cancelled) {
+    if (!answer.text.empty() && !field_cancelled(answer)) {
         // Each pair of digits replaces its part only as far as the answer
         // reaches: '1230' keeps the seconds.
         for (std::size_t part = 0; part < 3 && 2 * part < answer.text.size(); ++part) {

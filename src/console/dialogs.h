@@ -31,6 +31,11 @@ struct FieldAnswer {
     FieldExit exit = FieldExit::enter;
 };
 
+// True when the operator left the field with Escape, ALT+Q or Up.
+inline bool field_cancelled(const FieldAnswer& answer) {
+    return answer.exit == FieldExit::escape || answer.exit == FieldExit::up;
+}
+
 // Reads a field at the cursor in the current colours: keys upper-cased, only
 // those in `allowed` taken and printed, Backspace, ended by Enter or at
 // `max_length` characters. Escape and ALT+Q give "Q", Up gives "UP". Gives way

@@ -33,10 +33,6 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-bool cancelled(const FieldAnswer& answer) {
-    return answer.exit == FieldExit::escape || answer.exit == FieldExit::up;
-}
-
 // The next number of a kind: 1 to 9, and 1 after 9.
 void take_next_number(std::int16_t& counter) {
     counter = counter >= 9 ? 1 : static_cast<std::int16_t>(counter + 1);
@@ -55,7 +51,7 @@ void compose(Node& node) {
 
     print_at(node, 5, 10, "<M>essage or <B>ulletin? ");
     const FieldAnswer kind = answer_field(node, kKindKeys, 1);
-    if (kind.text.empty() || cancelled(kind)) return;
+    if (kind.text.empty() || field_cancelled(kind)) return;
     print_at(node, 5, 10, std::string(27, ' '));
     const bool message = kind.text == "M";
     std::int16_t& counter = message ? s.message_number : s.bulletin_number;
@@ -65,7 +61,7 @@ void compose(Node& node) {
         print_at(node, 5, 10, "To:             " + s.last_sender);
         screen.locate(5, 14);
         const FieldAnswer typed = answer_field(node, kMessageKeys, kAddresseeLength);
-        if (cancelled(typed)) return;
+        if (field_cancelled(typed)) return;
         addressee = s.last_sender;
         if (!typed.text.empty()) {
             addressee = typed.text;
@@ -81,7 +77,7 @@ void compose(Node& node) {
         print_at(node, 5, 10, "Enter Bulletin # (1-9)");
     }
     const FieldAnswer digit = answer_field(node, kNumberKeys, 1);
-    if (cancelled(digit)) return give_back_number(counter);
+    if (field_cancelled(digit)) return give_back_number(counter);
     const std::string number =
         digit.text.empty() ? remove_char(format_plain(counter), " ") : digit.text;
     const std::string prefix =
@@ -91,7 +87,7 @@ void compose(Node& node) {
     print_at(node, 9, 10, std::string(60, '.'));
     screen.locate(9, 10);
     const FieldAnswer text = answer_field(node, kMessageKeys, kTextLength);
-    if (text.text.empty() || cancelled(text)) return give_back_number(counter);
+    if (text.text.empty() || field_cancelled(text)) return give_back_number(counter);
 
     const std::string packet = ":" + prefix + text.text + "{" + number;
     print_at(node, 9, 5, padded(packet, 70));
