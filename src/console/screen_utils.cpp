@@ -168,6 +168,11 @@ void scroll_region_up(Node& node, int left, int top, int right, int bottom, int 
     node.screen.scroll_up(left, top, right, bottom, std::max(lines, 0), attribute);
 }
 
+void print_at(Node& node, int row, int column, const std::string& text) {
+    node.screen.locate(row, column);
+    node.screen.print(text);
+}
+
 void delay_seconds(Node& node, int seconds) {
     if (seconds <= 0) return;
     // 18 ticks of the 18.2 Hz timer count as a second.

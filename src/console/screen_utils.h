@@ -17,6 +17,8 @@ void draw_window(Node& node, std::int16_t left, std::int16_t top, std::int16_t r
                  std::int16_t bottom, const std::string& title, std::int16_t style,
                  std::int16_t effects, std::int16_t foreground, std::int16_t background,
                  std::int16_t page);
+// Prints a text at (row, column) in the current colours; the cursor follows it.
+void print_at(Node& node, int row, int column, const std::string& text);
 // Copies all cells into the one ScreenImage, or back.
 void save_screen(Node& node);
 void restore_screen(Node& node);

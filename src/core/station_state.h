@@ -67,6 +67,14 @@ struct StationState {
     ScrollBack scroll_back;
     BeaconLineList beacon_lines;
 
+    // Messages.
+    std::int16_t message_number = 0;   // last message number composed, 0-9
+    std::int16_t bulletin_number = 0;  // last bulletin number composed, 0-9
+    std::string last_sender;     // sender of the last line heard for us: the proposed addressee
+    std::string last_addressee;  // last addressee typed, at most 9 characters
+    std::string ack_key;         // sender and text of the last message line handled
+    double ack_time = 0;         // steady seconds when ack_key was set
+
     // Data log.
     std::int16_t log_open = 0;
     float log_speed_factor = 1;

@@ -1,9 +1,9 @@
 #include "node/main_loop.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "console/dialogs.h"
+#include "console/key_input.h"
 #include "console/main_screen.h"
 #include "console/output.h"
 #include "console/screen_utils.h"
@@ -332,7 +332,7 @@ std::string alt_key(int scan_code) {
 
 void run_pass(Node& node) {
     StationState& s = node.state;
-    s.pending_key = node.platform.keyboard.read_key();            // 1
+    s.pending_key = read_key(node);                               // 1
     bool skip_to_station = !s.monitor_mode && first_group(node);  // 2
     if (!skip_to_station) {
         second_group(node);                                // 3
@@ -369,10 +369,10 @@ void main_loop(Node& node) {
 
 std::string wait_key(Node& node) {
     for (;;) {
-        std::string key = node.platform.keyboard.read_key();
+        std::string key = read_key(node);
         if (!key.empty()) return key;
         if (must_give_way(node)) return "";
-        node.platform.waiter.wait(std::max(idle_wait_seconds(node), 0.05));
+        wait_for_input(node);
     }
 }
 

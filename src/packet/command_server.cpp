@@ -44,12 +44,9 @@ bool send_file_lines(Node& node, const std::string& name, std::size_t limit) {
 
 // "//MSG": the whole line is left for the operator.
 void serve_message(Node& node, const std::string& line) {
-    StationState& s = node.state;
-    s.message_waiting = 1;
-    draw_main_frame(node);
-    std::string& caller = s.connect_log.entries[0];
+    std::string& caller = node.state.connect_log.entries[0];
     caller = remove_char(caller, "\r");
-    store_message(node, caller, line);
+    store_message(node, line);
 }
 
 // "//DIGI": the text after "<" goes to the TNC as a command. False when the

@@ -204,6 +204,30 @@ TEST_F(LoopTest, FileViewsKeepTheLiveValuesOnTheRedrawnFrame) {
     }
 }
 
+// A hot key that opens a dialog is used up by it: nothing of it reaches the TNC.
+TEST_F(LoopTest, DialogHotKeysSendNothingToTheTnc) {
+    struct Case {
+        const char* name;
+        int scan;
+        const char* answers;  // each character a key
+    } cases[] = {
+        {"ALT+B", 48, "\r\r"}, {"ALT+O", 24, "\r"}, {"ALT+G", 34, "\r"},
+        {"ALT+H", 35, "x"},    {"ALT+Z", 44, "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopTest::SetUp();
+        t.fake.keyboard.keys.clear();
+        t.tnc().written.clear();
+        t.fake.keyboard.press_scan(c.scan);
+        for (const char* key = c.answers; *key; ++key) t.fake.keyboard.press(std::string(1, *key));
+        run_pass(t.node);
+        EXPECT_TRUE(t.fake.keyboard.keys.empty());
+        EXPECT_EQ(sent(), "");
+        EXPECT_EQ(s.pending_key, "");
+    }
+}
+
 TEST_F(LoopTest, DateChangeCopesWithAShortLastDate) {
     for (const char* last : {"", "7", "07-", "07-0"}) {
         SCOPED_TRACE(std::string("'") + last + "'");
