@@ -1,8 +1,10 @@
 // The node: builds the real platform, starts up and runs the main loop.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/status_clock.h"
+#include "core/command_line.h"
 #include "core/node.h"
 #include "core/program_end.h"
 #include "node/main_loop.h"
@@ -31,8 +33,22 @@ void leave_screen(zephyx::Node& node) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string command_line;
-    for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
+    // --help and --version touch neither the terminal nor a file.
+    const zephyx::CommandLine line =
+        zephyx::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.request) {
+        case zephyx::ProgramRequest::help:
+            std::fputs(zephyx::usage_text().c_str(), stdout);
+            return 0;
+        case zephyx::ProgramRequest::version:
+            std::fputs(zephyx::version_line().c_str(), stdout);
+            return 0;
+        case zephyx::ProgramRequest::refused:
+            std::fputs(zephyx::refusal_line(line.refused_word).c_str(), stderr);
+            return 2;
+        case zephyx::ProgramRequest::run:
+            break;
+    }
 
     zephyx::LinuxPlatform linux_platform;
     zephyx::Node node(linux_platform.platform());
@@ -42,7 +58,7 @@ int main(int argc, char** argv) {
         zephyx::stop_screen_updates(node);
     });
     try {
-        zephyx::start_up(node, command_line);
+        zephyx::start_up(node, line.node_options);
         zephyx::main_loop(node);
     } catch (const zephyx::ProgramEnd& end) {
         leave_screen(node);
