@@ -52,10 +52,12 @@ int main(int argc, char** argv) {
 
     zephyx::LinuxPlatform linux_platform;
     zephyx::Node node(linux_platform.platform());
-    // SIGTERM, SIGHUP and the like end the program with the terminal restored.
-    zephyx::install_terminal_guards([&node](int) {
-        zephyx::status_clock_enable(node, false);
-        zephyx::stop_screen_updates(node);
+    // SIGTERM, SIGHUP and the like ask the main thread to end: it saves what "Y" saves and
+    // ends with status 128 + the signal, the terminal restored.
+    zephyx::install_terminal_guards([&node](int signal) {
+        int none = 0;
+        node.end_signal.compare_exchange_strong(none, signal);
+        node.platform.waiter.wake();
     });
     try {
         zephyx::start_up(node, line.node_options);

@@ -360,7 +360,10 @@ bool run_guarded_pass(Node& node) {
 }
 
 void main_loop(Node& node) {
+    node.saves_at_end = true;
     for (;;) {
+        // A signal wakes the wait below; the node ends between two passes.
+        end_if_signalled(node);
         if (!run_guarded_pass(node)) continue;
         // A pass that found nothing to do blocks until input or the next due time.
         const bool had_key = !node.state.pending_key.empty();
@@ -374,6 +377,7 @@ std::string wait_key(Node& node) {
         std::string key = node.platform.keyboard.read_key();
         if (!key.empty()) return key;
         if (must_give_way(node)) return "";
+        end_if_signalled(node);
         node.platform.waiter.wait(std::max(idle_wait_seconds(node), 0.05));
     }
 }
