@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-# Besides the programs and their pages (usr/bin/P, usr/share/man/man1/P.1).
+# Besides the programs and their pages (usr/bin/P, usr/share/man/man1/P.1.gz).
 FILES = [
     "etc/default/zephyx",
     "usr/lib/systemd/system/zephyx.service",
@@ -59,7 +59,7 @@ def main():
         listed = run("dpkg-deb", "--contents", deb).stdout.split("\n")
         files = {line.split()[-1][2:] for line in listed if line and not line.endswith("/")}
         wanted = set(FILES) | {"usr/bin/" + p for p in programs} | {
-            "usr/share/man/man1/%s.1" % p for p in programs}
+            "usr/share/man/man1/%s.1.gz" % p for p in programs}
         check("files", files == wanted, "missing %s, more %s" % (sorted(wanted - files),
                                                                 sorted(files - wanted)))
         control = run("dpkg-deb", "--field", deb).stdout
