@@ -32,7 +32,9 @@ TEST(CommandLine, TheFirstDoubleDashWordDecides) {
         SCOPED_TRACE(c.name);
         const CommandLine line = read_command_line(c.words);
         EXPECT_EQ(line.request, c.request);
-        if (c.request == ProgramRequest::run) EXPECT_EQ(line.node_options, c.node_options);
+        if (c.request == ProgramRequest::run) {
+            EXPECT_EQ(line.node_options, c.node_options);
+        }
         EXPECT_EQ(line.refused_word, c.refused_word);
     }
 }
