@@ -57,6 +57,7 @@ Log:
 
   -v, --verbose          trace both sides on standard error
   -h, --help             show this help
+      --version          show the version
 
 Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 )";

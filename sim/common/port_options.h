@@ -19,7 +19,7 @@ struct LineOptions {
     bool verbose = false;
 };
 
-// Outcome of reading the command line.
+// Outcome of reading the command line: run, the help or the version shown, or refused.
 enum class OptionsResult { run, help_shown, bad };
 
 // The lowest code a simulator may give its own long options that have no letter.
@@ -37,7 +37,7 @@ struct OwnOptions {
 };
 
 // Reads the command line: the shared options into line, every other one through own.read; prints
-// the help, or a message naming the wrong option and where the help is.
+// the help (-h, --help), the version (--version), or one line naming what is wrong.
 OptionsResult read_command_line(int argc, char** argv, const OwnOptions& own, LineOptions& line);
 
 }  // namespace zephyx::sim

@@ -67,6 +67,7 @@ Log:
 
   -v, --verbose          trace every byte both ways on standard error
   -h, --help             show this help
+      --version          show the version
 
 Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 )";

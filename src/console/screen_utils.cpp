@@ -179,7 +179,9 @@ void delay_seconds(Node& node, int seconds) {
     double length = seconds * 18 / 18.2;
     Clock& clock = node.platform.clock;
     double end = clock.steady_seconds() + length;
-    for (double now = clock.steady_seconds(); now < end; now = clock.steady_seconds())
+    // A node asked to end by a signal waits no longer: the way out must stay short.
+    for (double now = clock.steady_seconds(); now < end && node.end_signal == 0;
+         now = clock.steady_seconds())
         node.platform.waiter.wait(end - now);
 }
 

@@ -358,7 +358,10 @@ bool run_guarded_pass(Node& node) {
 }
 
 void main_loop(Node& node) {
+    node.saves_at_end = true;
     for (;;) {
+        // A signal wakes the wait below; the node ends between two passes.
+        end_if_signalled(node);
         if (!run_guarded_pass(node)) continue;
         // A pass that found nothing to do blocks until input or the next due time.
         const bool had_key = !node.state.pending_key.empty();
@@ -372,6 +375,7 @@ std::string wait_key(Node& node) {
         std::string key = read_key(node);
         if (!key.empty()) return key;
         if (must_give_way(node)) return "";
+        end_if_signalled(node);
         wait_for_input(node);
     }
 }

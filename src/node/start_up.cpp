@@ -41,6 +41,7 @@ void wait_for_station_data(Node& node) {
             end_program(node, 1);
         }
         if (!p.keyboard.read_key().empty()) end_program(node, 1);
+        end_if_signalled(node);
         p.waiter.wait(std::min(0.5, kFirstDataSeconds + 0.01 - waited));
     }
 }

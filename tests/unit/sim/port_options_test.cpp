@@ -79,12 +79,17 @@ TEST(SimPortOptions, OtherOptionsGoToTheProgram) {
     EXPECT_EQ(reading.line.port.baud, 9600);
 }
 
-TEST(SimPortOptions, HelpIsShownAndEndsTheReading) {
+TEST(SimPortOptions, HelpOrVersionIsShownAndEndsTheReading) {
     const Reading reading = read({"-h", "-x", "1"});
     EXPECT_EQ(reading.result, OptionsResult::help_shown);
     EXPECT_EQ(reading.shown, "help\n");
     EXPECT_TRUE(reading.taken.empty());
     EXPECT_EQ(read({"--help"}).result, OptionsResult::help_shown);
+
+    const Reading version = read({"--version", "--bogus"});
+    EXPECT_EQ(version.result, OptionsResult::help_shown);
+    EXPECT_EQ(version.shown, std::string("sim ") + ZEPHYX_VERSION + "\n");
+    EXPECT_EQ(version.messages, "");
 }
 
 TEST(SimPortOptions, WrongCommandLinesAreRefused) {
@@ -107,14 +112,24 @@ TEST(SimPortOptions, WrongCommandLinesAreRefused) {
         {"link beside a device", {"-d", "/dev/ttyS1", "-l", "/tmp/a"}, pseudo_only},
         {"path file beside a device", {"-p", "/tmp/b", "--device", "/dev/ttyS1"}, pseudo_only},
         {"argument without an option", {"-v", "stray"}, "sim: unexpected argument 'stray'\n"},
-        {"unknown option", {"--bogus"}, "Try 'sim --help'.\n"},
-        {"missing value", {"-d"}, "Try 'sim --help'.\n"},
+        {"unknown long option", {"--bogus"}, "sim: unknown option '--bogus' (see sim --help)\n"},
+        {"unknown long option with a value",
+         {"--bogus=1"},
+         "sim: unknown option '--bogus=1' (see sim --help)\n"},
+        {"unknown letter", {"-q"}, "sim: unknown option '-q' (see sim --help)\n"},
+        {"missing value of a letter",
+         {"-d"},
+         "sim: a value is missing after '-d' (see sim --help)\n"},
+        {"missing value of a long option",
+         {"-v", "--link"},
+         "sim: a value is missing after '--link' (see sim --help)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Reading reading = read(c.words);
         EXPECT_EQ(reading.result, OptionsResult::bad);
-        EXPECT_NE(reading.messages.find(c.message), std::string::npos) << reading.messages;
+        // One line says what is wrong, nothing more.
+        EXPECT_EQ(reading.messages, c.message);
     }
 
     // An own option the program refuses.
