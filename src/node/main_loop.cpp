@@ -374,8 +374,8 @@ std::string wait_key(Node& node) {
     for (;;) {
         std::string key = read_key(node);
         if (!key.empty()) return key;
-        if (must_give_way(node)) return "";
         end_if_signalled(node);
+        if (must_give_way(node)) return "";
         wait_for_input(node);
     }
 }
