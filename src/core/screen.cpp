@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/formats.h"
+
 namespace zephyx {
 
 namespace {
@@ -154,6 +156,26 @@ void Screen::print_line(std::string_view text) {
     Batch hold(*this);
     print_locked(text);
     new_line_locked();
+}
+
+void Screen::print_glyphs(std::string_view text) {
+    Batch hold(*this);
+    for (unsigned char c : text) {
+        if (column_ > columns) new_line_locked();
+        put_locked(row_, column_, c, attribute_);
+        ++column_;
+    }
+}
+
+void Screen::tab_to(int column) {
+    Batch hold(*this);
+    const ColumnStep step = tab_to_column(column_, column);
+    if (step.new_line) new_line_locked();
+    for (int i = 0; i < step.blanks; ++i) {
+        if (column_ > columns) new_line_locked();
+        put_locked(row_, column_, ' ', attribute_);
+        ++column_;
+    }
 }
 
 void Screen::new_line() {
