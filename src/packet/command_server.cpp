@@ -49,7 +49,7 @@ void serve_message(Node& node, const std::string& line) {
     draw_main_frame(node);
     std::string& caller = s.connect_log.entries[0];
     caller = remove_char(caller, "\r");
-    store_message(node, caller, line);
+    store_message(node, line);
 }
 
 // "//DIGI": the text after "<" goes to the TNC as a command. False when the

@@ -1,6 +1,7 @@
 #include "packet/messages.h"
 
 #include "console/main_screen.h"
+#include "console/screen_utils.h"
 #include "core/clock_text.h"
 #include "core/formats.h"
 #include "core/node.h"
@@ -12,17 +13,22 @@ void compose_message(Node& node) {
 }
 
 // MSG.ZPX holds two file lines per item:
-//   sender, date and time, each starting a 14-column print zone
+//   the latest caller (ConnectLog entry 1), date and time, each starting a 14-column print zone
 //   the line as received, its carriage return included
-void store_message(Node& node, const std::string& sender, const std::string& text) {
+void store_message(Node& node, const std::string& line) {
     const LocalTime now = node.platform.clock.now();
-    std::string item = sender;
+    std::string item = remove_char(node.state.connect_log.entries[0], "\r");
     next_print_zone(item);
     item += date_text(now);
     next_print_zone(item);
-    item += time_text(now) + "\r\n" + text + "\r\n";
+    item += time_text(now) + "\r\n" + line + "\r\n";
     node.platform.files.append("MSG.ZPX", item);
     draw_main_frame(node);
+}
+
+void acknowledge_message(Node& node, const std::string& line) {
+    (void)node;
+    (void)line;
 }
 
 }  // namespace zephyx
