@@ -286,10 +286,11 @@ void serve_command_line(Node& node, const std::string& received) {
         run_commands(node, line);
         return;
     }
-    // Not a command for the WxNode: a complete received line goes the way of every other line.
+    // Not a command for the WxNode: a complete received line goes the way of every
+    // other line, but without working the remote controls.
     if (!line.empty() && line.back() == '\r') {
         node.state.tnc.current_line = line;
-        dispatch_heard_line(node);
+        dispatch_heard_line(node, HeardLineKind::unserved_command);
     }
 }
 
