@@ -41,6 +41,7 @@ void exit_dialog(Node& node) {
             screen.set_print_area(15, 22);
             close_full_view(node);
             draw_live_values(node);
+            screen.set_print_area(15, 22);  // where the error handler reports
             status_clock_enable(node, s.clock_allowed != 0);
             throw;
         }
