@@ -34,16 +34,103 @@ constexpr std::array<const char*, 16> kCompass = {" N ", "NNE", " NE", "ENE", " 
 constexpr std::array<int, 16> kCompassBounds = {9,   25,  41,  57,  73,  89,  105, 121,
                                                 137, 153, 169, 185, 201, 217, 233, 248};
 
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // Characters `first`..`first + count - 1` of a text, counted from 1; fewer or none past its end.
 std::string_view mid(std::string_view text, std::size_t first, std::size_t count = npos) {
     if (first < 1 || first > text.size()) return {};
     return text.substr(first - 1, count);
 }
 
-// The three characters after the first of `letters` in the text; empty when none is there.
-std::string after_first_of(std::string_view text, std::string_view letters, std::size_t count = 3) {
-    const std::size_t at = text.find_first_of(letters);
-    return at == npos ? std::string() : std::string(text.substr(at + 1, count));
+// Where the field letters first stand in a text, as small or capital letters.
+struct LetterMarks {
+    std::size_t gust = npos;         // "g" (small only)
+    std::size_t temperature = npos;  // "T" or "t"
+    std::size_t rain_hour = npos;    // "R" or "r"
+    std::size_t rain = npos;         // "P" or "p"
+    std::size_t pressure = npos;     // "B" or "b"
+    std::size_t humidity = npos;     // "H" or "h"
+    bool small_b = false;            // only a small "b" says there is a pressure
+    bool small_h = false;            // and a small "h" a humidity
+};
+
+LetterMarks letter_marks(std::string_view text) {
+    LetterMarks m;
+    auto first = [](std::size_t& mark, std::size_t i) {
+        if (mark == npos) mark = i;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+            case 'g':
+                first(m.gust, i);
+                break;
+            case 'T':
+            case 't':
+                first(m.temperature, i);
+                break;
+            case 'R':
+            case 'r':
+                first(m.rain_hour, i);
+                break;
+            case 'P':
+            case 'p':
+                first(m.rain, i);
+                break;
+            case 'b':
+                m.small_b = true;
+                first(m.pressure, i);
+                break;
+            case 'B':
+                first(m.pressure, i);
+                break;
+            case 'h':
+                m.small_h = true;
+                first(m.humidity, i);
+                break;
+            case 'H':
+                first(m.humidity, i);
+                break;
+            default:
+                break;
+        }
+    }
+    return m;
+}
+
+// The three characters after position `at`; empty when there is no such position.
+std::string three_after(std::string_view text, std::size_t at) {
+    return at == npos ? std::string() : std::string(text.substr(at + 1, 3));
+}
+
+// Pressure from the text after its first "b"/"B" (see pressure_in_text).
+std::optional<float> pressure_at(std::string_view text, const LetterMarks& marks) {
+    if (!marks.small_b) return std::nullopt;
+    const std::string_view after = text.substr(marks.pressure + 1);
+    double tenths = 0;
+    const std::string_view five = after.substr(0, 5);
+    if (five.size() == 5 && std::all_of(five.begin(), five.end(), is_digit)) {
+        tenths = received_number(five);
+    } else {
+        std::string four(after.substr(0, 4));
+        if (!four.empty() && four[0] == '0') four.insert(0, "1");  // the thousands digit
+        tenths = received_number(four);
+    }
+    const float inches = static_cast<float>(tenths) / kMillibarTenthsPerInch;
+    if (!std::isfinite(inches) || inches == 0) return std::nullopt;
+    return inches;
+}
+
+// Humidity from the text after its first "h"/"H" (see humidity_in_text).
+std::optional<float> humidity_at(std::string_view text, const LetterMarks& marks) {
+    if (!marks.small_h) return std::nullopt;
+    const std::string three = three_after(text, marks.humidity);
+    // Two digits "00" stand for 100 percent.
+    if (three.size() >= 2 && three.compare(0, 2, "00") == 0 &&
+        (three.size() == 2 || !is_digit(three[2])))
+        return 100.0f;
+    return static_cast<float>(received_number(three));
 }
 
 std::string without_blanks(const std::string& text) {
@@ -55,10 +142,6 @@ std::string without_blanks(const std::string& text) {
 
 std::string last_characters(const std::string& text, std::size_t count) {
     return text.size() > count ? text.substr(text.size() - count) : text;
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // DDHHMM of the time the reading was heard.
@@ -146,13 +229,14 @@ std::optional<HeardReading> read_position(std::string_view line) {
     r.stamp = std::string(mid(body, 3, 6));
     const std::size_t symbol = body.find('_');
     r.direction = compass_text(round_whole(received_number(body.substr(symbol + 1, 3)) / 1.4));
-    r.wind = std::string(mid(body, symbol + 6, 3));                  // after "_DDD/"
-    if (body.find('g') != npos) r.wind = after_first_of(body, "g");  // the gust shown as wind
-    r.temperature = after_first_of(body, "Tt");
-    r.rain_hour = after_first_of(body, "Rr");
-    r.rain = after_first_of(body, "Pp");
-    r.pressure = pressure_in_text(body);
-    r.humidity = humidity_in_text(body);
+    r.wind = std::string(mid(body, symbol + 6, 3));  // after "_DDD/"
+    const LetterMarks marks = letter_marks(body);
+    if (marks.gust != npos) r.wind = three_after(body, marks.gust);  // the gust shown as wind
+    r.temperature = three_after(body, marks.temperature);
+    r.rain_hour = three_after(body, marks.rain_hour);
+    r.rain = three_after(body, marks.rain);
+    r.pressure = pressure_at(body, marks);
+    r.humidity = humidity_at(body, marks);
     return r;
 }
 
@@ -203,6 +287,31 @@ void book_weather_station(Node& node, const HeardReading& r, double temperature,
         if (known.callsign == r.callsign) entry.location = known.location;
 }
 
+// A line printed from column 1, each item at its column (or at that column of
+// the next row when the row is already past it), sent to the screen a row at a
+// time; rows longer than 80 wrap as printing wraps them.
+class ColumnPrinter {
+  public:
+    explicit ColumnPrinter(Screen& screen) : screen_(screen) {}
+    void at(int column, std::string_view text) {
+        if (next_column() > column) end_row();
+        row_.append(static_cast<std::size_t>(column - next_column()), ' ');
+        row_ += text;
+    }
+    void end_row() {
+        screen_.print_glyphs(row_);
+        screen_.new_line();
+        row_.clear();
+    }
+
+  private:
+    int next_column() const {
+        return row_.empty() ? 1 : static_cast<int>((row_.size() - 1) % Screen::columns) + 2;
+    }
+    Screen& screen_;
+    std::string row_;
+};
+
 // The reading's line in the lower area, continuing where the last one ended.
 void show_reading(Node& node, const HeardReading& r, double temperature, double wind) {
     Screen& screen = node.screen;
@@ -210,34 +319,25 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
     screen.set_print_area(kLowerTop, kLowerBottom);
     screen.set_colour(7, 1);
     screen.locate(std::max<int>(node.state.lower_row, kLowerTop), 1);
-    screen.print_glyphs(r.callsign);
-    screen.tab_to(11);
-    screen.print(r.direction);
-    screen.tab_to(16);
-    screen.print(format_picture("###.#", wind));
-    screen.tab_to(24);
-    screen.print(format_picture("###.#", temperature));
-    screen.tab_to(37);
-    screen.print(r.pressure ? format_picture("##.## ", *r.pressure) : "....  ");
-    if (!r.humidity) {
-        screen.tab_to(46);
-        screen.print("....");
-    } else {
-        screen.tab_to(45);
-        screen.print(*r.humidity > 100 ? format_picture("###.#%", *r.humidity / 10)
-                                       : format_picture("###%", *r.humidity));
-    }
-    screen.tab_to(52);
-    screen.print(format_picture("###.##/", received_number(r.rain_hour) / 100) +
-                 format_picture("##.##", received_number(r.rain) / 100));
-    if (r.inside) {
-        screen.tab_to(68);
-        screen.print(format_picture("Inside: ###", *r.inside));
-    } else {
-        screen.tab_to(71);
-        screen.print(node.state.monitor_mode ? time_of_day(node) : " ");
-    }
-    screen.new_line();
+    ColumnPrinter line(screen);
+    line.at(1, r.callsign);
+    line.at(11, r.direction);
+    line.at(16, format_picture("###.#", wind));
+    line.at(24, format_picture("###.#", temperature));
+    line.at(37, r.pressure ? format_picture("##.## ", *r.pressure) : "....  ");
+    if (!r.humidity)
+        line.at(46, "....");
+    else if (*r.humidity > 100)
+        line.at(45, format_picture("###.#%", *r.humidity / 10));
+    else
+        line.at(45, format_picture("###%", *r.humidity));
+    line.at(52, format_picture("###.##/", received_number(r.rain_hour) / 100) +
+                    format_picture("##.##", received_number(r.rain) / 100));
+    if (r.inside)
+        line.at(68, format_picture("Inside: ###", *r.inside));
+    else
+        line.at(71, node.state.monitor_mode ? time_of_day(node) : " ");
+    line.end_row();
     node.state.lower_row = static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
 }
 
@@ -315,30 +415,11 @@ double received_number(std::string_view text) {
 }
 
 std::optional<float> pressure_in_text(std::string_view text) {
-    if (text.find('b') == npos) return std::nullopt;
-    const std::string_view after = text.substr(text.find_first_of("Bb") + 1);
-    double tenths = 0;
-    const std::string_view five = after.substr(0, 5);
-    if (five.size() == 5 && std::all_of(five.begin(), five.end(), is_digit)) {
-        tenths = received_number(five);
-    } else {
-        std::string four(after.substr(0, 4));
-        if (!four.empty() && four[0] == '0') four.insert(0, "1");  // the thousands digit
-        tenths = received_number(four);
-    }
-    const float inches = static_cast<float>(tenths) / kMillibarTenthsPerInch;
-    if (!std::isfinite(inches) || inches == 0) return std::nullopt;
-    return inches;
+    return pressure_at(text, letter_marks(text));
 }
 
 std::optional<float> humidity_in_text(std::string_view text) {
-    if (text.find('h') == npos) return std::nullopt;
-    const std::string three = after_first_of(text, "Hh");
-    // Two digits "00" stand for 100 percent.
-    if (three.size() >= 2 && three.compare(0, 2, "00") == 0 &&
-        (three.size() == 2 || !is_digit(three[2])))
-        return 100.0f;
-    return static_cast<float>(received_number(three));
+    return humidity_at(text, letter_marks(text));
 }
 
 std::optional<HeardReading> read_heard_reading(std::string& line, const LocalTime& now) {

@@ -1,5 +1,6 @@
 #include "packet/heard_line.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,10 @@ bool holds(std::string_view line, std::string_view part) {
 std::string_view destination_of(std::string_view line) {
     const std::size_t gt = line.find('>');
     if (gt == std::string_view::npos) return {};
-    const std::size_t end = line.find_first_of(",:", gt + 1);
-    return line.substr(gt + 1, end == std::string_view::npos ? end : end - gt - 1);
+    const std::string_view rest = line.substr(gt + 1);
+    const auto end =
+        std::find_if(rest.begin(), rest.end(), [](char c) { return c == ',' || c == ':'; });
+    return rest.substr(0, static_cast<std::size_t>(end - rest.begin()));
 }
 
 // APRS traffic: the word "APRS" anywhere, or a destination beginning with "AP"
@@ -52,9 +55,15 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
 
     count_heard_station(node);
     if (remote_controls) answer_wx_query(node);
-    if (is_aprs(line) && weather_symbol_placed(line)) decode_heard_beacon(node);
+    bool aprs = is_aprs(line);
+    bool wx = holds(line, "WX");
+    if (aprs && weather_symbol_placed(line)) {
+        decode_heard_beacon(node);
+        aprs = is_aprs(line);  // the decoder may have cut the line
+        wx = holds(line, "WX");
+    }
     if (remote_controls) toggle_wxnode(node);
-    if (holds(line, "WX") || is_aprs(line)) {
+    if (wx || aprs) {
         std::string own = node.config.callsign;
         if (own.size() < kOwnCallsignWidth) own.resize(kOwnCallsignWidth, ' ');
         const std::string heard = line;
@@ -66,7 +75,7 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
         }
     }
     // A reading decoded above is refused here as a repeat.
-    if (holds(line, "WX") && weather_symbol_placed(line)) decode_heard_beacon(node);
+    if (wx && weather_symbol_placed(line)) decode_heard_beacon(node);
     s.tnc.current_line.clear();
     s.tnc.last_char.clear();
 }

@@ -55,9 +55,9 @@ struct HeardPath {
 
 // One packet more for the name; a new name takes a free entry, or the place of
 // the station heard least recently when the table is full.
-void count_name(Node& node, const std::string& name, bool source, const HeardPath& path) {
+void count_name(Node& node, const std::string& name, bool source, const HeardPath& path,
+                const std::string& now) {
     HeardStationTable& table = node.state.heard;
-    const std::string now = time_of_day(node).substr(0, 5);  // HH:MM
     const auto used = table.entries.begin() + table.count;
     const auto found = std::find_if(table.entries.begin(), used,
                                     [&name](const HeardStation& e) { return e.callsign == name; });
@@ -80,15 +80,15 @@ void count_name(Node& node, const std::string& name, bool source, const HeardPat
 // The digipeater that relayed the line: the first element of the path (the text
 // before the first ":", without "/" and what follows it, and without the source)
 // that ends with "*", taken without it.
-std::optional<std::string> digipeater_of(const std::string& line, std::size_t source_length) {
-    std::string path = line.substr(0, line.find(':'));
-    if (path.find('/') != npos) path.erase(path.size() - std::min<std::size_t>(2, path.size()));
-    path.erase(0, std::min(source_length + 1, path.size()));
+std::optional<std::string> digipeater_of(std::string_view line, std::size_t source_length) {
+    std::string_view path = line.substr(0, line.find(':'));
+    if (path.find('/') != npos) path.remove_suffix(std::min<std::size_t>(2, path.size()));
+    path.remove_prefix(std::min(source_length + 1, path.size()));
     if (path.find('*') == npos) return std::nullopt;
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = std::min(path.find(',', start), path.size());
-        const std::string_view element = std::string_view(path).substr(start, end - start);
+        const std::string_view element = path.substr(start, end - start);
         if (!element.empty() && element.back() == '*')
             return std::string(element.substr(0, element.size() - 1));
         if (end == path.size()) return std::nullopt;
@@ -219,9 +219,10 @@ void count_heard_station(Node& node) {
     // The decoder may have cut the line: the path is read from what is left.
     const std::optional<std::string> digipeater = digipeater_of(line, source.size());
     const HeardPath path{digipeater.has_value(), line.find("$GPGGA,") != npos};
-    count_name(node, source, true, path);
+    const std::string now = time_of_day(node).substr(0, 5);  // HH:MM
+    count_name(node, source, true, path, now);
     // A digipeater is counted under the rules of a source's name.
-    if (digipeater && countable(*digipeater)) count_name(node, *digipeater, false, path);
+    if (digipeater && countable(*digipeater)) count_name(node, *digipeater, false, path, now);
 }
 
 void evict_oldest(Node& node) {
