@@ -34,9 +34,11 @@ def dispatch_rate(bin_dir, min_time):
     if not os.path.exists(binary):
         raise RuntimeError(f"no {binary} (configure with -DZEPHYX_BENCH=ON)")
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([binary, f"--benchmark_min_time={min_time}",
-                        f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
-                       stdout=subprocess.DEVNULL, check=True)
+        run = subprocess.run([binary, f"--benchmark_min_time={min_time}",
+                              f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            raise RuntimeError(f"heard_bench failed: {run.stderr.strip()}")
         report = json.load(open(out.name))
     return report["benchmarks"][0]["items_per_second"]
 
