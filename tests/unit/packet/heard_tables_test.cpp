@@ -28,20 +28,20 @@ std::vector<std::string> screen_rows(const Node& node) {
     return rows;
 }
 
+std::string two_digits(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
+
 // Fills the table with n stations in reverse callsign order, so the screen must sort them.
 void fill_heard(HeardStationTable& table, int n) {
     for (int i = 0; i < n; ++i) {
         const int k = n - i;
-        char call[8], first[8], last[8];
-        std::snprintf(call, sizeof call, "ST%02d", k);
-        std::snprintf(first, sizeof first, "08:%02d", k);
-        std::snprintf(last, sizeof last, "10:%02d", (k + 10) % 60);
         table.entries[static_cast<std::size_t>(i)] =
-            HeardStation{call,
+            HeardStation{"ST" + two_digits(k),
                          static_cast<std::int16_t>(k * 37 % 1000 + 1),
                          static_cast<std::int16_t>(k % 3 == 0 ? k : 0),
-                         first,
-                         last,
+                         "08:" + two_digits(k),
+                         "10:" + two_digits((k + 10) % 60),
                          static_cast<std::int16_t>(k % 3)};
     }
     table.count = static_cast<std::int16_t>(n);
@@ -222,10 +222,9 @@ TEST(AllBeaconsScreen, LinesThenHighsAndLows) {
     HeardNode t;
     auto& s = t.node.state;
     for (int k = 3; k >= 1; --k) {
-        char line[80];
-        std::snprintf(line, sizeof line,
-                      "0923%02d   W%dABC     S  0%02d   0%02d      29.91    012      50", k, k, k,
-                      50 + k);
+        const std::string line = "0923" + two_digits(k) + "   W" + std::to_string(k) +
+                                 "ABC     S  0" + two_digits(k) + "   0" + two_digits(50 + k) +
+                                 "      29.91    012      50";
         s.beacon_lines.lines[static_cast<std::size_t>(3 - k)] = line;
     }
     s.weather_stations.entries[0] = {"N0CALL", 48, "101412", 77,
