@@ -74,7 +74,7 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
             acknowledge_message(node, heard);
         }
     }
-    // A reading decoded above is refused here as a repeat.
+    // A reading decoded and shown above is refused here as a repeat of the last one.
     if (wx && weather_symbol_placed(line)) decode_heard_beacon(node);
     s.tnc.current_line.clear();
     s.tnc.last_char.clear();

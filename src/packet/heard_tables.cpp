@@ -77,9 +77,9 @@ void count_name(Node& node, const std::string& name, bool source, const HeardPat
         HeardStation{name, 1, 0, now, now, flag};
 }
 
-// The digipeater that relayed the line: the first element of the path (the text
-// before the first ":", without "/" and what follows it, and without the source)
-// that ends with "*", taken without it.
+// The digipeater that relayed the line: the first element of the path that ends
+// with "*", taken without it. The path is the text before the first ":", less its
+// last two characters when it holds a "/", less the source and its ">".
 std::optional<std::string> digipeater_of(std::string_view line, std::size_t source_length) {
     std::string_view path = line.substr(0, line.find(':'));
     if (path.find('/') != npos) path.remove_suffix(std::min<std::size_t>(2, path.size()));
