@@ -65,7 +65,14 @@ struct StationState {
     TncLink tnc;
     ConnectLog connect_log;
     ScrollBack scroll_back;
+
+    // Stations heard and the weather they send (the lower area's row is lower_row).
+    HeardStationTable heard;
+    WeatherStationTable weather_stations;
     BeaconLineList beacon_lines;
+    LocationList locations;
+    std::string beacon_key;    // last four characters of the last decoded reading's callsign
+    std::string beacon_stamp;  // DDHHMM of the last decoded reading
 
     // Messages.
     std::int16_t message_number = 0;   // last message number composed, 0-9

@@ -37,7 +37,19 @@ void exit_dialog(Node& node) {
         screen.set_print_area(1, 25);
         status_clock_enable(node, false);
         screen.set_colour(7, 0);
-        save_for_exit(node);
+        try {
+            // The serial links stay open until the table files are written.
+            save_for_exit(node);
+        } catch (...) {
+            // The operator must see the fault and be able to quit again: the
+            // main screen comes back whole before the error handler records it.
+            screen.set_print_area(15, 22);
+            close_full_view(node);
+            draw_live_values(node);
+            screen.set_print_area(15, 22);  // where the error handler reports
+            status_clock_enable(node, s.clock_allowed != 0);
+            throw;
+        }
         screen.clear_area();
         screen.print_line("Zephyxstorm");
         screen.print_line(s.version_text +

@@ -292,6 +292,8 @@ class Rig:
         """Runs the node in the pane through a wrapper that writes its exit status to
         node.status. `start` ("YYYY-MM-DD hh:mm:ss") and `speed` set the node's fake clock."""
         variables = self.node_environment(start, speed)
+        if os.path.exists(self.path("node.status")):
+            os.unlink(self.path("node.status"))  # an earlier run's
         command = "env " + " ".join("%s=%s" % (k, shell_quote(v)) for k, v in variables.items())
         command += " " + shell_quote(os.path.join(BIN, "zephyx"))
         command += "".join(" " + shell_quote(option) for option in options)
@@ -300,6 +302,17 @@ class Rig:
                                                           shell_quote(self.path("node.status"))))
         self._start_pane("sh " + shell_quote(self.path("run-node.sh")))
         self.node_pid = self._child_of_pane()
+
+    def close_pane(self):
+        """Ends the tmux server of a node that has ended, so the rig can start the node again
+        (a restart keeps the work directory and the simulators)."""
+        if self.tmux_running:
+            self._tmux("kill-server", check=False)
+            self.tmux_running = False
+            # The server may leave its socket behind.
+            if self.tmux_socket and os.path.exists(self.tmux_socket):
+                os.unlink(self.tmux_socket)
+        self.node_pid = None
 
     def start_shell(self, variables=None, columns=COLUMNS, rows=ROWS):
         """Runs an interactive shell with the prompt '$ ', the binaries on its PATH and the
@@ -471,12 +484,7 @@ class Rig:
                     os.kill(self.node_pid, signal.SIGKILL)
                 except OSError:
                     pass
-        if self.tmux_running:
-            self._tmux("kill-server", check=False)
-            self.tmux_running = False
-            # The server may leave its socket behind.
-            if self.tmux_socket and os.path.exists(self.tmux_socket):
-                os.unlink(self.tmux_socket)
+        self.close_pane()
         for process in (self.station, self.tnc):
             if process and process.poll() is None:
                 process.terminate()

@@ -327,5 +327,25 @@ TEST_F(LoopTest, AnIdleLoopBlocksInsteadOfSpinning) {
     EXPECT_LE(t.fake.waiter.waited, 51 * 60.0);
 }
 
+// In every mode the new day starts with empty heard tables; the reading lines stay.
+TEST_F(LoopTest, DateChangeEmptiesTheHeardTablesInEveryMode) {
+    for (const std::int16_t monitor : {0, 1}) {
+        SCOPED_TRACE(monitor);
+        SetUp();
+        s.monitor_mode = monitor;
+        s.heard.entries[0] = {"N0CALL", 3, 1, "10:00", "23:59", 1};
+        s.heard.count = 1;
+        s.weather_stations.entries[0].callsign = "N0CALL";
+        s.weather_stations.count = 1;
+        s.beacon_lines.lines[0] = "152359   N0CALL";
+        t.fake.clock.set(2026, 6, 16, 0, 0, 2);
+        run_pass(t.node);
+        EXPECT_EQ(s.heard.count, 0);
+        EXPECT_EQ(s.heard.entries[0].callsign, "");
+        EXPECT_EQ(s.weather_stations.count, 0);
+        EXPECT_EQ(s.beacon_lines.lines[0], "152359   N0CALL");
+    }
+}
+
 }  // namespace
 }  // namespace zephyx
