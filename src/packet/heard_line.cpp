@@ -63,13 +63,13 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
         wx = holds(line, "WX");
     }
     if (remote_controls) toggle_wxnode(node);
-    if (wx || aprs) {
+    // Our own packets, brought back by a digipeater, are neither stored nor acknowledged.
+    if ((wx || aprs) && !is_own_packet(node, line)) {
         std::string own = node.config.callsign;
         if (own.size() < kOwnCallsignWidth) own.resize(kOwnCallsignWidth, ' ');
         const std::string heard = line;
         if (holds(heard, "BLN")) {
-            s.message_waiting = 1;
-            store_message(node, heard);
+            store_message(node, heard);  // which raises message_waiting
         } else if (holds(heard, own)) {
             acknowledge_message(node, heard);
         }

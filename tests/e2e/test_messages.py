@@ -16,10 +16,6 @@ ACK = ":N0CALL   :ack5"
 MESSAGE = ":N0CALL   :HELLO THERE{1"
 BULLETIN = ":BLN1     :NET TONIGHT 8PM{1"
 
-# The heard-message checks need the heard-line dispatch to hand a line that names the node to
-# acknowledge_message; switch them on where it does.
-HEARD_CHECKS = False
-
 
 def unproto(records):
     return [x.text for x in records if x.kind == "UNPROTO"]
@@ -160,8 +156,7 @@ def main():
             expect_equal(framed(records, beacon.text)[0], ("CMD", "K"), "the line before it")
 
         if checks.run("messages_start", start):
-            if HEARD_CHECKS and checks.run("messages_heard_acknowledged_and_stored",
-                                           heard_message_acknowledged):
+            if checks.run("messages_heard_acknowledged_and_stored", heard_message_acknowledged):
                 checks.run("messages_heard_repeat_ignored", heard_repeat_ignored)
             checks.run("messages_alt_o_message_and_bulletin", composed_message_and_bulletin)
             checks.run("messages_decode_aprs", every_message_decodes)

@@ -103,6 +103,8 @@ TEST(HeardLineDispatch, BulletinsOfAprsTrafficAreStored) {
         {"destination of an APRS program", "N0CALL>APU25N::BLN1     :NET TONIGHT{1\r", true},
         {"WX", "N0WX>BEACON::BLN1     :NET TONIGHT{1\r", true},
         {"other traffic", "N0CALL>BEACON::BLN1     :NET TONIGHT{1\r", false},
+        // A digipeater brings our own bulletin back: it is not stored again.
+        {"our own, relayed", "MYCALL>APRS,WIDE1-1*::BLN1     :NET TONIGHT{1\r", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
