@@ -11,27 +11,11 @@
 namespace zephyx {
 namespace {
 
-// A station as in the documented example: the 15th at 14:35, wind 12, gust 18
-// from 225, 85 F, no rain in the last hour, 12 hundredths today.
 struct BeaconTest : ::testing::Test {
     TestNode t;
     Node& node = t.node;
 
-    void SetUp() override {
-        t.fake.clock.set(1997, 6, 15, 14, 35, 20);
-        node.config.latitude = "3150.50N";
-        node.config.longitude = "10225.30W";
-        node.config.rain_gauge_factor = 100;
-        node.state.sample.direction_degrees = "270";
-        node.state.sample.wind_speed = 12;
-        node.state.sample.temperature = 85;
-        node.state.sample.rain_counter = 12;
-        node.state.extremes.gust = 18;
-        node.state.extremes.gust_direction = "225";
-        node.state.extremes.high_temperature = 85;
-        node.state.extremes.low_temperature = 60;
-        node.state.beacon_text = "Test";
-    }
+    void SetUp() override { set_example_station(t); }
 };
 
 TEST_F(BeaconTest, ComposesTheDocumentedExampleByteForByte) {
