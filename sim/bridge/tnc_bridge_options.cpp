@@ -5,6 +5,7 @@
 
 #include "common/ax25_frame.h"
 #include "common/text_escape.h"
+#include "common/tnc_options.h"
 
 namespace zephyx::sim {
 
@@ -65,26 +66,17 @@ Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 const char* const program = "zephyx-tnc-bridge";
 
 enum OptionCode {
-    opt_channel = first_own_option,
+    opt_channel = first_program_option,
     opt_mycall,
-    opt_crlf,
-    opt_no_stamp,
-    opt_unproto,
-    opt_log_commands,
-    opt_log_received,
 };
 
-const std::vector<option> long_options = {
-    {"agw", required_argument, nullptr, 'a'},
-    {"channel", required_argument, nullptr, opt_channel},
-    {"mycall", required_argument, nullptr, opt_mycall},
-    {"crlf", no_argument, nullptr, opt_crlf},
-    {"no-stamp", no_argument, nullptr, opt_no_stamp},
-    {"unproto", required_argument, nullptr, opt_unproto},
-    {"log", required_argument, nullptr, 't'},
-    {"log-commands", no_argument, nullptr, opt_log_commands},
-    {"log-received", no_argument, nullptr, opt_log_received},
-};
+std::vector<option> long_options() {
+    std::vector<option> options = tnc_long_options();
+    options.push_back({"agw", required_argument, nullptr, 'a'});
+    options.push_back({"channel", required_argument, nullptr, opt_channel});
+    options.push_back({"mycall", required_argument, nullptr, opt_mycall});
+    return options;
+}
 
 bool refuse(const char* option, const char* value, const char* why) {
     std::fprintf(stderr, "%s: %s '%s': %s\n", program, option, value, why);
@@ -92,6 +84,8 @@ bool refuse(const char* option, const char* value, const char* why) {
 }
 
 bool read_option(int code, const char* value, BridgeOptions& options) {
+    if (is_tnc_option(code))
+        return read_tnc_option(program, code, value, {options.settings, options.log_path});
     switch (code) {
         case 'a':
             if (const auto address = parse_agw_address(value)) {
@@ -112,27 +106,6 @@ bool read_option(int code, const char* value, BridgeOptions& options) {
                 return true;
             }
             return refuse("--mycall", value, "not a callsign");
-        case opt_crlf:
-            options.settings.crlf = true;
-            return true;
-        case opt_no_stamp:
-            options.settings.stamp = false;
-            return true;
-        case opt_unproto:
-            if (parse_path(value)) {
-                options.settings.unproto = upper_case(trim_blanks(value));
-                return true;
-            }
-            return refuse("--unproto", value, "not DEST [VIA DIGI,...]");
-        case 't':
-            options.log_path = value;
-            return true;
-        case opt_log_commands:
-            options.settings.log_commands = true;
-            return true;
-        case opt_log_received:
-            options.settings.log_received = true;
-            return true;
         default:
             return false;
     }
@@ -143,7 +116,7 @@ bool read_option(int code, const char* value, BridgeOptions& options) {
 OptionsResult read_bridge_options(int argc, char** argv, BridgeOptions& options) {
     options.line.port.baud = 9600;
     OwnOptions own = {
-        program, help_text, "a:t:", long_options,
+        program, help_text, "a:t:", long_options(),
         [&options](int code, const char* value) { return read_option(code, value, options); }};
     own.has_no_wait = false;
     return read_command_line(argc, argv, own, options.line);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/text_escape.h"
+#include "common/tnc_options.h"
 
 namespace zephyx::sim {
 
@@ -72,54 +72,24 @@ Log:
 Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 )";
 
-enum OptionCode {
-    opt_crlf = first_own_option,
-    opt_no_stamp,
-    opt_unproto,
-    opt_log_commands,
-    opt_log_received,
-};
+const char* const program = "zephyx-tnc-sim";
 
-const std::vector<option> long_options = {
-    {"crlf", no_argument, nullptr, opt_crlf},
-    {"no-stamp", no_argument, nullptr, opt_no_stamp},
-    {"unproto", required_argument, nullptr, opt_unproto},
-    {"script", required_argument, nullptr, 's'},
-    {"control", required_argument, nullptr, 'c'},
-    {"log", required_argument, nullptr, 't'},
-    {"log-commands", no_argument, nullptr, opt_log_commands},
-    {"log-received", no_argument, nullptr, opt_log_received},
-};
+std::vector<option> long_options() {
+    std::vector<option> options = tnc_long_options();
+    options.push_back({"script", required_argument, nullptr, 's'});
+    options.push_back({"control", required_argument, nullptr, 'c'});
+    return options;
+}
 
 bool read_option(int code, const char* value, TncOptions& options) {
+    if (is_tnc_option(code))
+        return read_tnc_option(program, code, value, {options.settings, options.log_path});
     switch (code) {
-        case opt_crlf:
-            options.settings.crlf = true;
-            return true;
-        case opt_no_stamp:
-            options.settings.stamp = false;
-            return true;
-        case opt_unproto:
-            if (trim_blanks(value).empty()) {
-                std::fputs("zephyx-tnc-sim: --unproto needs a destination\n", stderr);
-                return false;
-            }
-            options.settings.unproto = upper_case(trim_blanks(value));
-            return true;
         case 's':
             options.script_path = value;
             return true;
         case 'c':
             options.control_path = value;
-            return true;
-        case 't':
-            options.log_path = value;
-            return true;
-        case opt_log_commands:
-            options.settings.log_commands = true;
-            return true;
-        case opt_log_received:
-            options.settings.log_received = true;
             return true;
         default:
             return false;
@@ -131,7 +101,7 @@ bool read_option(int code, const char* value, TncOptions& options) {
 OptionsResult read_tnc_options(int argc, char** argv, TncOptions& options) {
     options.line.port.baud = 9600;
     const OwnOptions own = {
-        "zephyx-tnc-sim", help_text, "s:c:t:", long_options,
+        program, help_text, "s:c:t:", long_options(),
         [&options](int code, const char* value) { return read_option(code, value, options); }};
     return read_command_line(argc, argv, own, options.line);
 }
