@@ -1,12 +1,10 @@
 #include "console/line_prompt.h"
 
-#include <cctype>
-#include <string_view>
-
 #include "console/key_input.h"
 #include "console/output.h"
 #include "core/formats.h"
 #include "core/node.h"
+#include "core/number_text.h"
 #include "platform/fault.h"
 
 namespace zephyx {
@@ -54,41 +52,6 @@ bool one_item(const std::string& line, std::string& item) {
     item = read_item(reader);
     // An item ended by a comma is followed by another, empty or not.
     return !(reader.pos > 0 && reader.data[reader.pos - 1] == ',');
-}
-
-bool is_digit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// True when the whole text is one number: "&H" and hex digits, or a sign,
-// digits with at most one point, and an exponent ("E" or "D", sign, digits).
-bool is_number_text(std::string_view text) {
-    if (text.size() > 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
-        for (char c : text.substr(2))
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        return true;
-    }
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        if (is_digit(text[i])) {
-            digits = true;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return false;
-    if (i < text.size() && std::string_view("EeDd").find(text[i]) != std::string_view::npos) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        if (i == text.size()) return false;
-        while (i < text.size() && is_digit(text[i])) ++i;
-    }
-    return i == text.size();
 }
 
 }  // namespace
