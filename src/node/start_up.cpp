@@ -116,10 +116,9 @@ void start_up(Node& node, const std::string& command_line) {
     draw_main_frame(node);
 
     // 15: from here faults go to the error handler (run_step, the main loop).
-    run_step(node, [&] {  // 16
-        load_function_keys(node);
-        load_locations(node);
-    });
+    // 16: each file on its own, so a bad FKEYS.ZPX does not cost LOC.ZPX.
+    run_step(node, [&] { load_function_keys(node); });
+    run_step(node, [&] { load_locations(node); });
     run_step(node, [&] { load_heard_tables(node); });  // 17
     if (s.monitor_mode) return;                        // 18
     run_step(node, [&] {

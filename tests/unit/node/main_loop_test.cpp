@@ -88,6 +88,15 @@ TEST_F(LoopTest, PlainKeysGoToTheTncOnePerPass) {
     EXPECT_EQ(sent(), "a\r");
 }
 
+TEST_F(LoopTest, FunctionKeyTextGoesToTheTncOneCharacterPerPass) {
+    s.function_keys.slots[1] = "BTNC\r";
+    t.fake.keyboard.press_scan(60);  // F2
+    for (const char* sent_so_far : {"B", "BT", "BTN", "BTNC", "BTNC\r", "BTNC\r"}) {
+        run_pass(t.node);
+        EXPECT_EQ(sent(), sent_so_far);
+    }
+}
+
 TEST_F(LoopTest, MonitorModePassesStationHotKeysToTheTnc) {
     s.monitor_mode = 1;
     t.fake.keyboard.press(alt_key(20));  // ALT+T
