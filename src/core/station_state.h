@@ -49,6 +49,7 @@ struct StationState {
 
     // Keyboard.
     FunctionKeyMacros function_keys;
+    std::int32_t previous_key_code = 0;  // the file viewer's last key code, 0 before any
 
     // Station input and derived values.
     StationInput station_input;

@@ -54,6 +54,7 @@ class FakeFileSystem : public FileSystem {
     std::map<std::string, Entry> files;
     FaultCode write_fault = FaultCode::none;       // when set, every write raises it (disk_full)
     std::map<std::string, FaultCode> open_faults;  // upper-cased name -> fault raised on open
+    std::map<std::string, FaultCode> read_faults;  // upper-cased name -> fault raised by reads
 
   private:
     Clock& clock_;
