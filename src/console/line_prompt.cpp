@@ -21,23 +21,31 @@ bool printable(const std::string& key) {
     return c >= 32 && c != 127;
 }
 
-// Reads one typed line, shown as it is typed; Enter ends it and the line.
+// Reads one typed line; Enter ends it. The full screen shows it as it is
+// typed. The line terminal in its own line mode has shown and edited it
+// already; one that does not (input from a file) gets the line at Enter.
 std::string read_typed_line(Node& node) {
+    const bool full_screen = node.full_screen;
+    const bool terminal_echoes = !full_screen && node.platform.terminal.echoes_typing();
     std::string line;
     for (;;) {
         const std::string key = read_key(node);
         if (key.empty()) {
+            end_on_signal(node);
+            // Nobody is left to type: asking again would wait for ever.
+            if (node.platform.keyboard.input_ended())
+                throw Fault(FaultCode::input_past_end, "the keyboard's input has ended");
             node.platform.waiter.wait(kKeyWait);
         } else if (key == kEnterKey) {
-            print_line(node, "");
+            if (full_screen || !terminal_echoes) print_line(node, full_screen ? "" : line);
             return line;
         } else if (key == kBackspaceKey) {
             if (line.empty()) continue;
             line.pop_back();
-            print_text(node, "\x1d \x1d");  // one column back, blanked
+            if (full_screen) print_text(node, "\x1d \x1d");  // one column back, blanked
         } else if (printable(key) && line.size() < kLongestLine) {
             line += key;
-            print_text(node, key);
+            if (full_screen) print_text(node, key);
         }
     }
 }

@@ -75,6 +75,7 @@ void start_up(Node& node, const std::string& command_line) {
     Platform& p = node.platform;
     LocalTime now = p.clock.now();
     node.hooks.wait_key = [&node] { return wait_key(node); };
+    node.hooks.end_on_signal = [&node] { end_if_signalled(node); };
 
     p.random.seed(static_cast<std::uint32_t>(now.seconds_since_midnight() * 1000.0));  // 1
     s.show_fahrenheit = -1;                                                            // 2

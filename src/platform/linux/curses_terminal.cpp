@@ -432,6 +432,24 @@ void CursesTerminal::print_line(const std::string& text) {
     s_->write_line(text);
 }
 
+void CursesTerminal::print_text(const std::string& text) {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode == State::Mode::full) {
+        s_->held_lines.push_back(text);
+        return;
+    }
+    // What follows continues this line: it needs no line end of its own.
+    write_all(s_->out_fd, cp437_to_utf8(text));
+    s_->line_open = false;
+}
+
+bool CursesTerminal::echoes_typing() {
+    std::lock_guard lock(s_->mutex);
+    termios modes{};
+    return s_->mode == State::Mode::line && !s_->raw_keys && isatty(s_->in_fd) &&
+           tcgetattr(s_->in_fd, &modes) == 0 && (modes.c_lflag & ECHO) && (modes.c_lflag & ICANON);
+}
+
 void CursesTerminal::check_full_screen() {
     std::lock_guard lock(s_->mutex);
     if (s_->mode != State::Mode::line) return;
@@ -563,6 +581,12 @@ std::string CursesTerminal::read_key() {
     std::lock_guard lock(s_->mutex);
     s_->pump_input();
     return take_key(s_->keys);
+}
+
+bool CursesTerminal::input_ended() {
+    std::lock_guard lock(s_->mutex);
+    s_->pump_input();
+    return !s_->input_alive && s_->keys.keys.empty();
 }
 
 void CursesTerminal::wait_for_input(double seconds) {

@@ -29,6 +29,10 @@ class CursesTerminal : public Terminal {
     // Line mode (also while a shell has the terminal): the text's glyphs and a
     // line end. During the full screen the line is kept and printed after it ends.
     void print_line(const std::string& text) override;
+    // Line mode: the text's glyphs without a line end, written at once.
+    void print_text(const std::string& text) override;
+    // True in line mode on a terminal that echoes and edits lines itself.
+    bool echoes_typing() override;
     // Fault 68 naming TERM when TERM is unset, unknown or cannot place the
     // cursor, or naming the size when the terminal is smaller than 80 x 25.
     void check_full_screen() override;
@@ -54,6 +58,9 @@ class CursesTerminal : public Terminal {
 
     // The next key, after taking in whatever the terminal has sent.
     std::string read_key();
+    // True when the input has ended (end of file without a terminal, or a
+    // terminal that hung up) and no key is left.
+    bool input_ended();
     // Blocks until input arrives, wake() is called or `seconds` have passed;
     // returns at once when keys arrived since the previous wait.
     void wait_for_input(double seconds);
@@ -72,6 +79,7 @@ class CursesKeyboard : public Keyboard {
   public:
     explicit CursesKeyboard(CursesTerminal& terminal) : terminal_(terminal) {}
     std::string read_key() override { return terminal_.read_key(); }
+    bool input_ended() override { return terminal_.input_ended(); }
 
   private:
     CursesTerminal& terminal_;
