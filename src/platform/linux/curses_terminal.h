@@ -48,7 +48,8 @@ class CursesTerminal : public Terminal {
     // is large enough again.
     void show(const CellBuffer& cells, int cursor_row, int cursor_column) override;
     // Leaves the full screen; with `keep_text` the last screen's rows are then
-    // printed as plain lines, so they stay readable below the shell prompt. A
+    // printed as plain lines, so they stay readable below the shell prompt. In
+    // line mode a question left without its answer gets its line end. A
     // picture as tall as the screen ends at the right margin without a line
     // end, so on an 80 x 25 terminal it stays where it was until more output.
     void end_full_screen(bool keep_text) override;

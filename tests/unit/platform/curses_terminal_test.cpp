@@ -386,6 +386,10 @@ TEST_F(CursesTerminalTest, LineModeQuestions) {
     EXPECT_FALSE(terminal.echoes_typing());
     terminal.end_raw_keys();
     EXPECT_FALSE(terminal.input_ended());
+    // A question left unanswered at the end gets its line end.
+    terminal.print_text("Again? ");
+    terminal.end_full_screen(true);
+    EXPECT_TRUE(pty.output_contains("Again? \r\n"));
 }
 
 // Input that is no terminal (a file, a pipe, /dev/null) ends; its keys come first.
