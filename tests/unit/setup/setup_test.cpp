@@ -127,6 +127,7 @@ TEST(Setup, AnswersAreCheckedAndConverted) {
         const std::vector<std::string> items = s.items();
         ASSERT_EQ(items.size(), 10u);
         EXPECT_EQ(items[c.item - 1], c.written);
+        EXPECT_TRUE(parse_config(s.fake.files.contents("zphx.cfg")).valid);
         if (!c.line.empty()) {
             EXPECT_EQ(s.lines_holding(c.line), c.shown);
         }
