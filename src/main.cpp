@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
         zephyx::main_loop(node);
     } catch (const zephyx::ProgramEnd& end) {
         leave_screen(node);
-        if (!node.pending_output.empty()) node.platform.terminal.print_line(node.pending_output);
         return end.status;
     } catch (const zephyx::Fault& fault) {
         leave_screen(node);

@@ -15,7 +15,9 @@ inline const std::string kUpArrowKey = std::string(1, '\0') + 'H';  // scan code
 inline const std::string kAltQKey = std::string(1, '\0') + '\x10';  // scan code 16
 
 // The next key the operator typed (one byte, or byte 0 and the scan code), or
-// the empty text when none is waiting.
+// the empty text when none is waiting. A function key with a text from
+// FKEYS.ZPX types that text instead, one character per read; one without
+// arrives as itself.
 std::string read_key(Node& node);
 // Sleeps until a key or a serial character arrives or the next timed job of
 // the main loop falls due.

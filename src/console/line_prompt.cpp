@@ -1,12 +1,10 @@
 #include "console/line_prompt.h"
 
-#include <cctype>
-#include <string_view>
-
 #include "console/key_input.h"
 #include "console/output.h"
 #include "core/formats.h"
 #include "core/node.h"
+#include "core/number_text.h"
 #include "platform/fault.h"
 
 namespace zephyx {
@@ -23,23 +21,31 @@ bool printable(const std::string& key) {
     return c >= 32 && c != 127;
 }
 
-// Reads one typed line, shown as it is typed; Enter ends it and the line.
+// Reads one typed line; Enter ends it. The full screen shows it as it is
+// typed. The line terminal in its own line mode has shown and edited it
+// already; one that does not (input from a file) gets the line at Enter.
 std::string read_typed_line(Node& node) {
+    const bool full_screen = node.full_screen;
+    const bool terminal_echoes = !full_screen && node.platform.terminal.echoes_typing();
     std::string line;
     for (;;) {
         const std::string key = read_key(node);
         if (key.empty()) {
+            end_on_signal(node);
+            // Nobody is left to type: asking again would wait for ever.
+            if (node.platform.keyboard.input_ended())
+                throw Fault(FaultCode::input_past_end, "the keyboard's input has ended");
             node.platform.waiter.wait(kKeyWait);
         } else if (key == kEnterKey) {
-            print_line(node, "");
+            if (full_screen || !terminal_echoes) print_line(node, full_screen ? "" : line);
             return line;
         } else if (key == kBackspaceKey) {
             if (line.empty()) continue;
             line.pop_back();
-            print_text(node, "\x1d \x1d");  // one column back, blanked
+            if (full_screen) print_text(node, "\x1d \x1d");  // one column back, blanked
         } else if (printable(key) && line.size() < kLongestLine) {
             line += key;
-            print_text(node, key);
+            if (full_screen) print_text(node, key);
         }
     }
 }
@@ -54,41 +60,6 @@ bool one_item(const std::string& line, std::string& item) {
     item = read_item(reader);
     // An item ended by a comma is followed by another, empty or not.
     return !(reader.pos > 0 && reader.data[reader.pos - 1] == ',');
-}
-
-bool is_digit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-// True when the whole text is one number: "&H" and hex digits, or a sign,
-// digits with at most one point, and an exponent ("E" or "D", sign, digits).
-bool is_number_text(std::string_view text) {
-    if (text.size() > 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
-        for (char c : text.substr(2))
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        return true;
-    }
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        if (is_digit(text[i])) {
-            digits = true;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return false;
-    if (i < text.size() && std::string_view("EeDd").find(text[i]) != std::string_view::npos) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        if (i == text.size()) return false;
-        while (i < text.size() && is_digit(text[i])) ++i;
-    }
-    return i == text.size();
 }
 
 }  // namespace

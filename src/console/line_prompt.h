@@ -11,7 +11,9 @@ struct Node;
 // and returns its one item: blanks around it dropped, an answer starting with a
 // double quote taken up to the next one. A line of more than one item (an
 // unquoted comma) is refused with "Redo from start" and asked again. The main
-// loop is not served meanwhile.
+// loop is not served meanwhile. Works on the full screen and on the line
+// terminal (before the main screen exists). A signal ends the program; the end
+// of the keyboard's input is fault 62.
 std::string line_prompt(Node& node, const std::string& prompt);
 // The same question for a number (parse_number); an empty line is 0, and a
 // line that is not one number is refused with "Redo from start".

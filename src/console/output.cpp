@@ -5,20 +5,17 @@
 namespace zephyx {
 
 void print_line(Node& node, const std::string& text) {
-    if (node.full_screen) {
+    if (node.full_screen)
         node.screen.print_line(text);
-    } else {
-        node.pending_output += text;
-        node.platform.terminal.print_line(node.pending_output);
-        node.pending_output.clear();
-    }
+    else
+        node.platform.terminal.print_line(text);
 }
 
 void print_text(Node& node, const std::string& text) {
     if (node.full_screen)
         node.screen.print(text);
     else
-        node.pending_output += text;
+        node.platform.terminal.print_text(text);
 }
 
 }  // namespace zephyx

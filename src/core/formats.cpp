@@ -546,7 +546,7 @@ void read_item(TextReader& reader, std::string& text) {
     text = read_item(reader);
 }
 
-void read_item(TextReader& reader, double& number) {
+std::string read_number_text(TextReader& reader) {
     require_more(reader);
     while (!at_end_of_file(reader) &&
            (is_blank(reader.data[reader.pos]) || is_line_end(reader.data[reader.pos]))) {
@@ -557,10 +557,14 @@ void read_item(TextReader& reader, double& number) {
            !is_blank(reader.data[reader.pos]) && !is_line_end(reader.data[reader.pos])) {
         ++reader.pos;
     }
-    const std::string text = reader.data.substr(start, reader.pos - start);
+    std::string text = reader.data.substr(start, reader.pos - start);
     skip_blanks(reader);
     consume_separator(reader);
-    number = parse_number(text);
+    return text;
+}
+
+void read_item(TextReader& reader, double& number) {
+    number = parse_number(read_number_text(reader));
 }
 
 void read_item(TextReader& reader, float& number) {

@@ -91,8 +91,10 @@ bool at_end_of_file(const TextReader& reader);
 std::string read_item(TextReader& reader);
 // Reads the next text item into `text` (as read_item above).
 void read_item(TextReader& reader, std::string& text);
-// Reads the next numeric item (parse_number of the text up to a comma, blank
-// or line end; leading blanks and line ends skipped). Fault 62 at the end.
+// The text of the next numeric item: up to a comma, blank or line end, with
+// leading blanks and line ends skipped; the separator is consumed. Fault 62 at the end.
+std::string read_number_text(TextReader& reader);
+// Reads the next numeric item (parse_number of read_number_text).
 void read_item(TextReader& reader, double& number);
 // Reads the next numeric item as a single-precision value.
 void read_item(TextReader& reader, float& number);

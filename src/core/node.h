@@ -18,6 +18,9 @@ struct NodeHooks {
     // Waits for any key, giving way (with the empty text) when the update falls
     // due or a serial receive buffer is filling up.
     std::function<std::string()> wait_key;
+    // Ends the program when a signal asked it to end (saving what "Y" saves
+    // once start-up is over); returns when none did.
+    std::function<void()> end_on_signal;
 };
 
 // Everything one running station owns.
@@ -35,13 +38,18 @@ struct Node {
     bool full_screen = false;  // the main screen is up (else line mode)
     std::unique_ptr<SerialLink> station_link;
     std::string station_port;                    // "COM1" or "COM2"
-    std::string pending_output;                  // line-mode text printed without a line end yet
     std::atomic<std::int32_t> screen_faults{0};  // caught by the screen thread, not yet reported
     // A signal (SIGTERM, SIGHUP ...) that asked the node to end, 0 while none did; set from
     // another thread, which then wakes the waiter.
     std::atomic<int> end_signal{0};
     bool saves_at_end = false;  // start-up is over: an end by signal saves what "Y" saves
 };
+
+// Ends the program through the node's hook when a signal asked it to end. A
+// node whose hooks are not filled goes on.
+inline void end_on_signal(Node& node) {
+    if (node.end_signal.load() != 0 && node.hooks.end_on_signal) node.hooks.end_on_signal();
+}
 
 // Waits for any key through the node's hook. A node whose hooks are not filled
 // (one that never started) takes a key that is already waiting, or none.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/heard_records.h"
+#include "core/key_macros.h"
 #include "core/tnc_records.h"
 #include "core/update_records.h"
 #include "core/weather_records.h"
@@ -45,6 +46,10 @@ struct StationState {
 
     // Main loop.
     std::string pending_key;  // the key read in this pass (DOS key text)
+
+    // Keyboard.
+    FunctionKeyMacros function_keys;
+    std::int32_t previous_key_code = 0;  // the file viewer's last key code, 0 before any
 
     // Station input and derived values.
     StationInput station_input;

@@ -74,14 +74,26 @@ std::size_t station_waiting(Node& node) {
 // view must come before the live values, which it would otherwise blank.
 template <typename View>
 void full_view(Node& node, View view, bool redraw_frame = false) {
+    auto close = [&] {
+        node.screen.set_print_area(15, 22);
+        close_full_view(node);
+        if (redraw_frame) draw_main_frame(node);
+        draw_live_values(node);
+        status_clock_enable(node, node.state.clock_allowed != 0);
+    };
     status_clock_enable(node, false);
     open_full_view(node);
-    view();
-    node.screen.set_print_area(15, 22);
-    close_full_view(node);
-    if (redraw_frame) draw_main_frame(node);
-    draw_live_values(node);
-    status_clock_enable(node, node.state.clock_allowed != 0);
+    try {
+        view();
+    } catch (...) {
+        // A view that fails (a file unreadable after all, a full disk) still
+        // closes: the main screen and its clock come back before the error
+        // handler records the fault in the lower area.
+        close();
+        node.screen.set_print_area(15, 22);
+        throw;
+    }
+    close();
 }
 
 // Characters `first`..`first + count - 1` (from 1) of a text; past its end, fewer or none.

@@ -1,5 +1,6 @@
 #include "node/shut_down.h"
 
+#include "console/key_input.h"
 #include "console/main_screen.h"
 #include "console/screen_utils.h"
 #include "console/status_clock.h"
@@ -26,7 +27,7 @@ void exit_dialog(Node& node) {
 
     // Nothing else runs while the dialog waits; the serial links keep receiving.
     std::string key;
-    while ((key = node.platform.keyboard.read_key()).empty()) {
+    while ((key = read_key(node)).empty()) {
         end_if_signalled(node);
         node.platform.waiter.wait(1.0);
     }

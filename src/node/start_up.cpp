@@ -75,6 +75,7 @@ void start_up(Node& node, const std::string& command_line) {
     Platform& p = node.platform;
     LocalTime now = p.clock.now();
     node.hooks.wait_key = [&node] { return wait_key(node); };
+    node.hooks.end_on_signal = [&node] { end_if_signalled(node); };
 
     p.random.seed(static_cast<std::uint32_t>(now.seconds_since_midnight() * 1000.0));  // 1
     s.show_fahrenheit = -1;                                                            // 2
@@ -116,10 +117,9 @@ void start_up(Node& node, const std::string& command_line) {
     draw_main_frame(node);
 
     // 15: from here faults go to the error handler (run_step, the main loop).
-    run_step(node, [&] {  // 16
-        load_function_keys(node);
-        load_locations(node);
-    });
+    // 16: each file on its own, so a bad FKEYS.ZPX does not cost LOC.ZPX.
+    run_step(node, [&] { load_function_keys(node); });
+    run_step(node, [&] { load_locations(node); });
     run_step(node, [&] { load_heard_tables(node); });  // 17
     if (s.monitor_mode) return;                        // 18
     run_step(node, [&] {

@@ -8,11 +8,12 @@ namespace zephyx {
 namespace {
 
 // The one table of what each fault means.
-constexpr std::array<std::pair<FaultCode, const char*>, 25> kMeanings{{
+constexpr std::array<std::pair<FaultCode, const char*>, 26> kMeanings{{
     {FaultCode::illegal_argument, "illegal argument"},
     {FaultCode::numeric_overflow, "numeric overflow"},
     {FaultCode::out_of_memory, "out of memory"},
     {FaultCode::division_by_zero, "division by zero"},
+    {FaultCode::type_mismatch, "type mismatch"},
     {FaultCode::out_of_text_storage, "out of text storage"},
     {FaultCode::device_timeout, "device time-out"},
     {FaultCode::device_fault, "device fault"},

@@ -12,6 +12,7 @@ enum class FaultCode : int {
     numeric_overflow = 6,
     out_of_memory = 7,
     division_by_zero = 11,
+    type_mismatch = 13,  // a text where a number belongs
     out_of_text_storage = 14,
     device_timeout = 24,
     device_fault = 25,

@@ -50,6 +50,8 @@ class FileSystem {
     // Replaces the whole file at once: a temporary file flushed to the disk and
     // renamed over the file found, so a crash leaves the old or the new file.
     virtual void replace(const std::string& name, const std::string& contents) = 0;
+    // The folder the files are in, as a path the operator can use.
+    virtual std::string folder_name() = 0;
 
     // The whole file's bytes; raises a fault when it cannot be read.
     std::string read_all(const std::string& name);

@@ -17,6 +17,11 @@ class Terminal {
     virtual ~Terminal() = default;
     // Line mode: prints one line of CP437 text and a line end.
     virtual void print_line(const std::string& text) = 0;
+    // Line mode: prints CP437 text without a line end (a question), at once.
+    virtual void print_text(const std::string& text) = 0;
+    // Line mode: true when the terminal itself shows and edits what is typed
+    // (its own line mode), so the program must not show it again.
+    virtual bool echoes_typing() = 0;
     // Line mode: raises the fault begin_full_screen would raise for this
     // terminal (too small, or unable to place the cursor), without starting it.
     virtual void check_full_screen() = 0;
@@ -43,6 +48,9 @@ class Keyboard {
     virtual ~Keyboard() = default;
     // The next waiting key, or the empty text when none is waiting.
     virtual std::string read_key() = 0;
+    // True once the input has ended for good (end of file: no terminal, or
+    // the terminal is gone) and every key before the end has been read.
+    virtual bool input_ended() = 0;
 };
 
 // The screen thread: it sleeps until its work is due or something pokes it.

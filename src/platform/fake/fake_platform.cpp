@@ -46,6 +46,8 @@ class FakeFile : public File {
     FakeFile(FakeFileSystem& fs, std::string name, std::size_t pos)
         : fs_(fs), name_(std::move(name)), pos_(pos) {}
     std::size_t read(char* buffer, std::size_t size) override {
+        auto fault = fs_.read_faults.find(upper(name_));
+        if (fault != fs_.read_faults.end()) throw Fault(fault->second);
         const std::string& data = fs_.files[name_].data;
         if (pos_ >= data.size()) return 0;
         std::size_t n = std::min(size, data.size() - pos_);

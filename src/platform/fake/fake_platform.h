@@ -43,6 +43,7 @@ class FakeFileSystem : public FileSystem {
     std::optional<LocalTime> modified(const std::string& name) override;
     void set_modified(const std::string& name, const LocalTime& when) override;
     void replace(const std::string& name, const std::string& contents) override;
+    std::string folder_name() override { return folder; }
 
     // The stored name matching `name` (exact first, then without case), or "".
     std::string find(const std::string& name) const;
@@ -52,8 +53,10 @@ class FakeFileSystem : public FileSystem {
     void put(const std::string& name, const std::string& data);
 
     std::map<std::string, Entry> files;
-    FaultCode write_fault = FaultCode::none;       // when set, every write raises it (disk_full)
-    std::map<std::string, FaultCode> open_faults;  // upper-cased name -> fault raised on open
+    std::string folder = "/home/operator/station";  // what folder_name() answers
+    FaultCode write_fault = FaultCode::none;        // when set, every write raises it (disk_full)
+    std::map<std::string, FaultCode> open_faults;   // upper-cased name -> fault raised on open
+    std::map<std::string, FaultCode> read_faults;   // upper-cased name -> fault raised by reads
 
   private:
     Clock& clock_;
@@ -98,7 +101,12 @@ class FakeSerialPorts : public SerialPorts {
 // Records what line mode printed and what the full screen showed.
 class FakeTerminal : public Terminal {
   public:
-    void print_line(const std::string& text) override { lines.push_back(text); }
+    void print_line(const std::string& text) override {
+        lines.push_back(open_line + text);
+        open_line.clear();
+    }
+    void print_text(const std::string& text) override { open_line += text; }
+    bool echoes_typing() override { return echoes; }
     void check_full_screen() override {
         ++checks;
         if (refusal != FaultCode::none) throw Fault(refusal, "terminal refused");
@@ -122,7 +130,9 @@ class FakeTerminal : public Terminal {
     void suspend() override { suspended = true; }
     void resume() override { suspended = false; }
 
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // the lines ended so far
+    std::string open_line;           // printed after the last line end
+    bool echoes = false;             // the terminal shows what is typed (its own line mode)
     CellBuffer cells{};
     int shows = 0;
     int checks = 0;
@@ -137,12 +147,14 @@ class FakeTerminal : public Terminal {
 class FakeKeyboard : public Keyboard {
   public:
     std::string read_key() override;
+    bool input_ended() override { return ended && keys.empty(); }
     void press(const std::string& key) { keys.push_back(key); }
     // ALT+letter as byte 0 and the scan code.
     void press_scan(int scan_code) { keys.push_back(std::string(1, '\0') + char(scan_code)); }
 
     std::deque<std::string> keys;
     std::function<void()> on_empty;  // called when a read finds no key
+    bool ended = false;              // the input ends after the keys pressed
 };
 
 // A screen thread the test runs by hand.

@@ -172,6 +172,9 @@ struct CursesTerminal::State {
     bool raw_keys = false;   // line mode with keys taken as typed
     termios line_modes{};    // the input's modes before the raw keys
     bool line_open = false;  // the last output ended without its line end
+    // A question is printed and its line not ended yet: by the answer's echo,
+    // by the rest of the line, or by a line end when the program ends.
+    bool question_open = false;
 
     void set_up_colours();
     void pump_input();
@@ -294,6 +297,7 @@ void CursesTerminal::State::pump_line_input() {
             char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
             for (std::size_t k = 1; k < length; ++k)
                 c = (c << 6) | (static_cast<unsigned char>(utf8_pending[i + k]) & 0x3F);
+            if (c == U'\n') question_open = false;  // the terminal echoed the line end
             feed_key_char(keys, c == U'\n' ? U'\r' : c);
             i += length;
         }
@@ -380,6 +384,7 @@ void CursesTerminal::State::leave_raw_keys() {
 void CursesTerminal::State::write_line(const std::string& text) {
     write_all(out_fd, (line_open ? "\n" : "") + cp437_to_utf8(text) + "\n");
     line_open = false;
+    question_open = false;
 }
 
 // The last screen as plain lines: its rows down to the last one holding
@@ -430,6 +435,25 @@ void CursesTerminal::print_line(const std::string& text) {
         return;
     }
     s_->write_line(text);
+}
+
+void CursesTerminal::print_text(const std::string& text) {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode == State::Mode::full) {
+        s_->held_lines.push_back(text);
+        return;
+    }
+    // What follows continues this line: it needs no line end of its own.
+    write_all(s_->out_fd, cp437_to_utf8(text));
+    s_->line_open = false;
+    if (!text.empty()) s_->question_open = true;
+}
+
+bool CursesTerminal::echoes_typing() {
+    std::lock_guard lock(s_->mutex);
+    termios modes{};
+    return s_->mode == State::Mode::line && !s_->raw_keys && isatty(s_->in_fd) &&
+           tcgetattr(s_->in_fd, &modes) == 0 && (modes.c_lflag & ECHO) && (modes.c_lflag & ICANON);
 }
 
 void CursesTerminal::check_full_screen() {
@@ -535,7 +559,12 @@ void CursesTerminal::end_full_screen(bool keep_text) {
     CursesTerminal* self = this;
     active_terminal.compare_exchange_strong(self, nullptr);
     s_->leave_raw_keys();
-    if (s_->mode == State::Mode::line) return;
+    if (s_->mode == State::Mode::line) {
+        // A question left unanswered: what the shell prints next starts a line of its own.
+        if (s_->question_open) write_all(s_->out_fd, "\n");
+        s_->question_open = false;
+        return;
+    }
     s_->close_screen();
     if (keep_text && s_->have_latest) s_->print_kept_text();
     for (const std::string& line : s_->held_lines) s_->write_line(line);
@@ -563,6 +592,12 @@ std::string CursesTerminal::read_key() {
     std::lock_guard lock(s_->mutex);
     s_->pump_input();
     return take_key(s_->keys);
+}
+
+bool CursesTerminal::input_ended() {
+    std::lock_guard lock(s_->mutex);
+    s_->pump_input();
+    return !s_->input_alive && s_->keys.keys.empty();
 }
 
 void CursesTerminal::wait_for_input(double seconds) {

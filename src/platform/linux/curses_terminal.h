@@ -29,6 +29,10 @@ class CursesTerminal : public Terminal {
     // Line mode (also while a shell has the terminal): the text's glyphs and a
     // line end. During the full screen the line is kept and printed after it ends.
     void print_line(const std::string& text) override;
+    // Line mode: the text's glyphs without a line end, written at once.
+    void print_text(const std::string& text) override;
+    // True in line mode on a terminal that echoes and edits lines itself.
+    bool echoes_typing() override;
     // Fault 68 naming TERM when TERM is unset, unknown or cannot place the
     // cursor, or naming the size when the terminal is smaller than 80 x 25.
     void check_full_screen() override;
@@ -44,7 +48,8 @@ class CursesTerminal : public Terminal {
     // is large enough again.
     void show(const CellBuffer& cells, int cursor_row, int cursor_column) override;
     // Leaves the full screen; with `keep_text` the last screen's rows are then
-    // printed as plain lines, so they stay readable below the shell prompt. A
+    // printed as plain lines, so they stay readable below the shell prompt. In
+    // line mode a question left without its answer gets its line end. A
     // picture as tall as the screen ends at the right margin without a line
     // end, so on an 80 x 25 terminal it stays where it was until more output.
     void end_full_screen(bool keep_text) override;
@@ -54,6 +59,9 @@ class CursesTerminal : public Terminal {
 
     // The next key, after taking in whatever the terminal has sent.
     std::string read_key();
+    // True when the input has ended (end of file without a terminal, or a
+    // terminal that hung up) and no key is left.
+    bool input_ended();
     // Blocks until input arrives, wake() is called or `seconds` have passed;
     // returns at once when keys arrived since the previous wait.
     void wait_for_input(double seconds);
@@ -72,6 +80,7 @@ class CursesKeyboard : public Keyboard {
   public:
     explicit CursesKeyboard(CursesTerminal& terminal) : terminal_(terminal) {}
     std::string read_key() override { return terminal_.read_key(); }
+    bool input_ended() override { return terminal_.input_ended(); }
 
   private:
     CursesTerminal& terminal_;

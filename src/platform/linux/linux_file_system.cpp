@@ -314,4 +314,9 @@ void LinuxFileSystem::replace(const std::string& name, const std::string& conten
     sync_to_disk(dir.get());
 }
 
+std::string LinuxFileSystem::folder_name() {
+    char real[PATH_MAX];
+    return ::realpath(folder_.c_str(), real) ? std::string(real) : folder_;
+}
+
 }  // namespace zephyx

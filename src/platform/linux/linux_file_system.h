@@ -42,6 +42,8 @@ class LinuxFileSystem : public FileSystem {
     // Writes a temporary file in the same folder, pushes it and the folder to
     // the disk and renames it over the file found (or the name as written).
     void replace(const std::string& name, const std::string& contents) override;
+    // The folder's absolute path (as given when it cannot be resolved).
+    std::string folder_name() override;
 
     // Where a DOS name lives on the host.
     struct Place {

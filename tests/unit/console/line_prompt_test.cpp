@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fault_of.h"
 #include "test_node.h"
 
 namespace zephyx {
@@ -86,6 +87,35 @@ TEST(LinePrompt, LineModePrintsWholeLines) {
     EXPECT_EQ(line_prompt(p.node, "Name"), "c");
     EXPECT_EQ(p.fake.terminal.lines,
               (std::vector<std::string>{"Name? a, b", "Redo from start", "Name? c"}));
+}
+
+// A terminal in its own line mode shows and edits the typed line itself: only
+// the question and the refusal are printed.
+TEST(LinePrompt, EchoingLineTerminalShowsOnlyTheQuestions) {
+    PromptNode p("a, b\rc\r", false);
+    p.fake.terminal.echoes = true;
+    EXPECT_EQ(line_prompt(p.node, "Name"), "c");
+    EXPECT_EQ(p.fake.terminal.lines, (std::vector<std::string>{"Name? Redo from start"}));
+    EXPECT_EQ(p.fake.terminal.open_line, "Name? ");
+}
+
+// Nobody left to type, or a signal: the prompt does not wait for ever.
+TEST(LinePrompt, EndOfInputAndSignalsEndTheWait) {
+    PromptNode p("ab", false);
+    p.fake.keyboard.on_empty = nullptr;
+    p.fake.keyboard.ended = true;
+    EXPECT_EQ(fault_of([&] { line_prompt(p.node, "Name"); }), 62);
+
+    PromptNode q("ab");
+    q.fake.keyboard.on_empty = nullptr;
+    q.node.end_signal = 15;
+    int ends = 0;
+    q.node.hooks.end_on_signal = [&] {
+        ++ends;
+        throw std::runtime_error("ended");
+    };
+    EXPECT_THROW(line_prompt(q.node, "Name"), std::runtime_error);
+    EXPECT_EQ(ends, 1);
 }
 
 }  // namespace

@@ -324,6 +324,7 @@ class CountingFiles : public FileSystem {
     void replace(const std::string& name, const std::string& contents) override {
         inner_.replace(name, contents);
     }
+    std::string folder_name() override { return inner_.folder_name(); }
 
     std::vector<std::size_t> reads;  // bytes returned by each read
     int writes = 0;

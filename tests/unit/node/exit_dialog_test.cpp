@@ -78,5 +78,17 @@ TEST_F(ExitDialog, FaultWhileSavingBringsTheMainScreenBack) {
     EXPECT_EQ(t.fake.files.contents("TBEACON.ZPX"), "150950   N0CALL\r\n");
 }
 
+// The dialog reads its key where every key is read: a function key's text
+// answers it as if typed, and the rest of the text goes on to the TNC.
+TEST_F(ExitDialog, FunctionKeyTextAnswersAsTyped) {
+    s.function_keys.slots[0] = "c\r";
+    t.fake.keyboard.press_scan(16);  // ALT+Q
+    t.fake.keyboard.press_scan(59);  // F1
+    run_pass(t.node);
+    EXPECT_EQ(s.show_fahrenheit, 0);
+    run_pass(t.node);
+    EXPECT_EQ(t.tnc().written, "\r");
+}
+
 }  // namespace
 }  // namespace zephyx

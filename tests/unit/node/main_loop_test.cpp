@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "console/main_screen.h"
+#include "console/status_clock.h"
 #include "core/program_end.h"
 #include "packet/tnc_link.h"
 #include "platform/fault.h"
@@ -86,6 +88,15 @@ TEST_F(LoopTest, PlainKeysGoToTheTncOnePerPass) {
     EXPECT_EQ(sent(), "a");
     run_pass(t.node);
     EXPECT_EQ(sent(), "a\r");
+}
+
+TEST_F(LoopTest, FunctionKeyTextGoesToTheTncOneCharacterPerPass) {
+    s.function_keys.slots[1] = "BTNC\r";
+    t.fake.keyboard.press_scan(60);  // F2
+    for (const char* sent_so_far : {"B", "BT", "BTN", "BTNC", "BTNC\r", "BTNC\r"}) {
+        run_pass(t.node);
+        EXPECT_EQ(sent(), sent_so_far);
+    }
 }
 
 TEST_F(LoopTest, MonitorModePassesStationHotKeysToTheTnc) {
@@ -184,7 +195,8 @@ TEST_F(LoopTest, FileViewsKeepTheLiveValuesOnTheRedrawnFrame) {
     struct Case {
         const char* name;
         int scan;
-    } cases[] = {{"ALT+V", 47}, {"ALT+M", 50}};
+        const char* typed;
+    } cases[] = {{"ALT+V, no name", 47, "\r"}, {"ALT+M", 50, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s.connected = -1;
@@ -192,6 +204,7 @@ TEST_F(LoopTest, FileViewsKeepTheLiveValuesOnTheRedrawnFrame) {
         s.extremes.high_temperature = 58;
         s.extremes.high_time = "14:02:33";
         t.fake.keyboard.press_scan(c.scan);
+        for (const char* key = c.typed; *key; ++key) t.fake.keyboard.press(std::string(1, *key));
         run_pass(t.node);
         EXPECT_EQ(s.connected, 0);
         EXPECT_EQ(t.row(14).substr(10, 3), "NNW");
@@ -201,6 +214,55 @@ TEST_F(LoopTest, FileViewsKeepTheLiveValuesOnTheRedrawnFrame) {
         EXPECT_EQ(t.node.screen.area_top(), 1);  // as the live values leave it
         EXPECT_EQ(t.node.screen.area_bottom(), 24);
         EXPECT_EQ(sent(), "");
+    }
+}
+
+// A view that fails still closes: the main screen, its print area and the
+// clock are back when the fault is recorded.
+TEST_F(LoopTest, AFailingViewClosesBeforeTheFaultIsRecorded) {
+    struct Case {
+        const char* name;
+        int scan;
+        const char* typed;
+        std::function<void(TestNode&)> arrange;
+        const char* last_error;
+    };
+    const Case cases[] = {
+        {"PgUp, then * on a full disk", 73, "*",
+         [](TestNode& n) { n.fake.files.write_fault = FaultCode::disk_full; },
+         "Error 61 (disk full)"},
+        {"ALT+V, the file unreadable after all", 47, "WX.HST\r",
+         [](TestNode& n) {
+             n.fake.files.put("WX.HST", "line\r\n");
+             n.fake.files.read_faults["WX.HST"] = FaultCode::device_io_error;
+         },
+         "Error 57 (device input/output error)"},
+        {"ALT+M, MSG.ZPX unreadable after all", 50, "",
+         [](TestNode& n) {
+             n.fake.files.put("MSG.ZPX", "line\r\n");
+             n.fake.files.read_faults["MSG.ZPX"] = FaultCode::device_io_error;
+         },
+         "Error 57 (device input/output error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopTest::SetUp();
+        status_clock_setup(t.node, false, true, 14, 71, text_attribute(0, 7));
+        status_clock_enable(t.node, true);
+        draw_main_frame(t.node);
+        const std::string row_25 = t.row(25);
+        c.arrange(t);
+        t.fake.keyboard.press_scan(c.scan);
+        for (const char* key = c.typed; *key; ++key) t.fake.keyboard.press(std::string(1, *key));
+        EXPECT_FALSE(run_guarded_pass(t.node));
+        EXPECT_EQ(s.last_error, c.last_error);
+        EXPECT_TRUE(status_clock_on(t.node));
+        EXPECT_EQ(t.row(25), row_25);
+        EXPECT_EQ(t.node.screen.area_top(), 15);
+        EXPECT_EQ(t.node.screen.area_bottom(), 22);
+        EXPECT_EQ(t.row(1).find("File to view"), std::string::npos);
+        t.fake.files.write_fault = FaultCode::none;
+        t.fake.files.read_faults.clear();
     }
 }
 

@@ -79,11 +79,19 @@ TEST(ReadConfig, RefusedRainGaugeAddsALineToTheFailureText) {
     EXPECT_EQ(t.fake.terminal.lines[10], "Rain Gauge = 99999   (10 or 100 expected)");
 }
 
-TEST(ReadConfig, MissingFileRunsTheSetup) {
+// A missing file is written by the setup and then read like any other.
+TEST(ReadConfig, MissingFileRunsTheSetupFirst) {
     TestNode t;
-    EXPECT_THROW(read_config(t.node), ProgramEnd);
-    ASSERT_FALSE(t.fake.terminal.lines.empty());
-    EXPECT_NE(t.fake.terminal.lines.back().find("zphx.cfg"), std::string::npos);
+    for (const char* answer : {"2", "4800", "", "", "10", "k", "", "", "", "n0call", "y"}) {
+        for (const char* c = answer; *c; ++c) t.fake.keyboard.press(std::string(1, *c));
+        t.fake.keyboard.press("\r");
+    }
+    read_config(t.node);
+    EXPECT_EQ(t.node.config.tnc_port, "COM2");
+    EXPECT_EQ(t.node.config.tnc_baud, "4800");
+    EXPECT_EQ(t.node.config.speed_unit, "Y");
+    EXPECT_EQ(t.node.config.callsign, "N0CALL   ");
+    EXPECT_EQ(t.node.config.control_code, "K815Q");
 }
 
 }  // namespace

@@ -135,5 +135,21 @@ TEST(StartUp, LoadsTodaysTablesAndGoesOnPastADamagedOne) {
     }
 }
 
+// Step 16 reads FKEYS.ZPX and LOC.ZPX each on its own: a bad one is recorded
+// and costs the other nothing.
+TEST(StartUp, LoadsKeysAndLocationsEachOnItsOwn) {
+    TestNode t;
+    t.fake.clock.set(2026, 6, 15, 10, 7, 30);
+    t.fake.files.put("zphx.cfg", config_file());
+    t.fake.files.put("FKEYS.ZPX", "1,ONE\r\nF2,TWO\r\n");
+    t.fake.files.put("LOC.ZPX", "W1AW,NEWINGTON\r\n");
+    t.station().receive("00000012\r" + station_line('*', '0', 10, 70, 0) + "\r");
+    start_up(t.node, "");
+    EXPECT_EQ(t.node.state.error_count, 1);
+    EXPECT_EQ(t.node.state.function_keys.slots[0], "ONE\r");
+    EXPECT_EQ(t.node.state.locations.entries[0].location, "NEWINGTON");
+    EXPECT_NE(t.node.state.station_input.current_record, "");
+}
+
 }  // namespace
 }  // namespace zephyx

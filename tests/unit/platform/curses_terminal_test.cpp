@@ -371,5 +371,41 @@ TEST_F(CursesTerminalTest, LineModeKeysArriveALineAtATime) {
     EXPECT_EQ(next_key(terminal), "\r");
 }
 
+// A question shows at once, without a line end; a terminal in its own line
+// mode echoes what is typed, raw keys do not.
+TEST_F(CursesTerminalTest, LineModeQuestions) {
+    PseudoTerminal pty(25, 80);
+    CursesTerminal terminal(pty.program_side(), pty.program_side());
+    terminal.print_text("Name? ");
+    EXPECT_TRUE(pty.output_contains("Name? "));
+    EXPECT_EQ(pty.output(), "Name? ");
+    terminal.print_line("x");
+    EXPECT_TRUE(pty.output_contains("Name? x\r\n"));
+    EXPECT_TRUE(terminal.echoes_typing());
+    terminal.begin_raw_keys();
+    EXPECT_FALSE(terminal.echoes_typing());
+    terminal.end_raw_keys();
+    EXPECT_FALSE(terminal.input_ended());
+    // A question left unanswered at the end gets its line end.
+    terminal.print_text("Again? ");
+    terminal.end_full_screen(true);
+    EXPECT_TRUE(pty.output_contains("Again? \r\n"));
+}
+
+// Input that is no terminal (a file, a pipe, /dev/null) ends; its keys come first.
+TEST_F(CursesTerminalTest, InputFromAPipeEnds) {
+    PseudoTerminal pty(25, 80);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ASSERT_EQ(write(pipe_ends[1], "a\n", 2), 2);
+    close(pipe_ends[1]);
+    CursesTerminal terminal(pipe_ends[0], pty.program_side());
+    EXPECT_FALSE(terminal.echoes_typing());
+    EXPECT_EQ(next_key(terminal), "a");
+    EXPECT_EQ(next_key(terminal), "\r");
+    EXPECT_TRUE(terminal.input_ended());
+    close(pipe_ends[0]);
+}
+
 }  // namespace
 }  // namespace zephyx
