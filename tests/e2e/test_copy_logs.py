@@ -41,8 +41,11 @@ def main():
             rig.alt("c")
 
             def all_copied():
+                # A copy is done when its date is set, after its last byte is written.
                 try:
-                    return all(open(os.path.join(drive, name), "rb").read() == data
+                    return all(open(os.path.join(drive, name), "rb").read() == data and
+                               int(os.stat(os.path.join(drive, name)).st_mtime) ==
+                               int(os.stat(rig.path(name)).st_mtime)
                                for name, data in LOGS.items())
                 except OSError:
                     return False
