@@ -1,6 +1,7 @@
 // Completed monitor lines through the heard-line dispatch, per CPU second: the
 // lines of the weather-packet corpus in turn, on a node as it runs (main
-// screen, tables filling, BEACON.LOG off).
+// screen, tables filling, BEACON.LOG off); and the same lines through the APRS
+// weather decoder alone.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "console/main_screen.h"
 #include "core/node.h"
+#include "packet/aprs_weather.h"
 #include "packet/heard_line.h"
 #include "packet/tnc_link.h"
 #include "platform/fake/fake_platform.h"
@@ -52,6 +54,17 @@ void BM_DispatchHeardLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
 }
 BENCHMARK(BM_DispatchHeardLines);
+
+void BM_ReadAprsWeather(benchmark::State& state) {
+    const std::vector<std::string> lines = corpus_lines();
+    std::size_t read = 0;
+    for (auto _ : state) {
+        for (const std::string& line : lines) read += read_aprs_weather(line).has_value();
+    }
+    benchmark::DoNotOptimize(read);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+BENCHMARK(BM_ReadAprsWeather);
 
 }  // namespace
 }  // namespace zephyx

@@ -34,7 +34,8 @@ def dispatch_rate(bin_dir, min_time):
     if not os.path.exists(binary):
         raise RuntimeError(f"no {binary} (configure with -DZEPHYX_BENCH=ON)")
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        run = subprocess.run([binary, f"--benchmark_min_time={min_time}",
+        run = subprocess.run([binary, "--benchmark_filter=BM_DispatchHeardLines",
+                              f"--benchmark_min_time={min_time}",
                               f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if run.returncode != 0:

@@ -26,7 +26,7 @@ struct HeardStationTable {
 struct WeatherStation {
     std::string callsign;               // empty: a free entry
     std::int16_t low_temperature = 0;   // degrees Fahrenheit
-    std::string low_stamp;              // DDHHMM of the reading that set it
+    std::string low_stamp;              // DDHHMM of the reading that set it; empty: none yet
     std::int16_t high_temperature = 0;  // degrees Fahrenheit
     std::string high_stamp;
     std::int16_t high_wind = 0;  // miles per hour

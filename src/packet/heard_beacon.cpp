@@ -5,10 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "beacon/weather_beacon.h"
 #include "console/screen_utils.h"
 #include "core/clock_text.h"
 #include "core/formats.h"
 #include "core/node.h"
+#include "packet/aprs_weather.h"
 #include "platform/fault.h"
 
 namespace zephyx {
@@ -25,6 +27,7 @@ constexpr float kMillibarTenthsPerInch = 338.639f;  // tenths of a millibar in a
 constexpr std::size_t kLogLine = 80;                // a longer line goes to BEACON.LOG in two
 constexpr std::size_t kLogFirstPart = 79;
 constexpr std::size_t kLogSecondPart = 20;
+const std::string kMissing = "...";  // a value APRS weather does not carry
 
 // The 16 compass texts, clockwise from north.
 constexpr std::array<const char*, 16> kCompass = {" N ", "NNE", " NE", "ENE", " E ", "ESE",
@@ -254,37 +257,43 @@ std::optional<std::int16_t> table_value(double value) {
 }
 
 // The day's low, high and wind of the station; a new station takes the last
-// place when the table is full. Readings whose temperature holds no digit or
-// whose values do not fit the table's fields are left out.
+// place when the table is full. Readings whose values do not fit the table's
+// fields are left out, and so are those whose temperature holds no digit,
+// except APRS weather: it books what it carries and leaves what it lacks
+// alone. A value of a station not yet known has no stamp, and the next such
+// value heard takes its place whatever it is.
 void book_weather_station(Node& node, const HeardReading& r, double temperature, double wind) {
     const std::optional<std::int16_t> t = table_value(temperature);
     const std::optional<std::int16_t> w = table_value(wind);
-    if (!has_digit(r.temperature) || !t || !w) return;
+    if (!t || !w) return;
+    const bool aprs = r.form == ReadingForm::aprs;
+    const bool temperature_known = has_digit(r.temperature);
+    const bool wind_known = !aprs || has_digit(r.wind);
+    if (!temperature_known && (!aprs || !wind_known)) return;
+
     WeatherStationTable& table = node.state.weather_stations;
     const auto used = table.entries.begin() + table.count;
-    const auto found = std::find_if(table.entries.begin(), used, [&r](const WeatherStation& e) {
-        return e.callsign == r.callsign;
-    });
-    if (found != used) {
-        if (*t < found->low_temperature) {
-            found->low_temperature = *t;
-            found->low_stamp = r.stamp;
-        }
-        if (*t > found->high_temperature) {
-            found->high_temperature = *t;
-            found->high_stamp = r.stamp;
-        }
-        if (*w > found->high_wind) {
-            found->high_wind = *w;
-            found->high_wind_stamp = r.stamp;
-        }
-        return;
+    auto found = std::find_if(table.entries.begin(), used,
+                              [&r](const WeatherStation& e) { return e.callsign == r.callsign; });
+    if (found == used) {
+        if (table.count < WeatherStationTable::size) ++table.count;
+        found = table.entries.begin() + (table.count - 1);
+        *found = WeatherStation{r.callsign, 0, {}, 0, {}, 0, {}, {}};
+        for (const Location& known : node.state.locations.entries)
+            if (known.callsign == r.callsign) found->location = known.location;
     }
-    if (table.count < WeatherStationTable::size) ++table.count;
-    WeatherStation& entry = table.entries[static_cast<std::size_t>(table.count - 1)];
-    entry = WeatherStation{r.callsign, *t, r.stamp, *t, r.stamp, *w, r.stamp, {}};
-    for (const Location& known : node.state.locations.entries)
-        if (known.callsign == r.callsign) entry.location = known.location;
+    if (temperature_known && (*t < found->low_temperature || found->low_stamp.empty())) {
+        found->low_temperature = *t;
+        found->low_stamp = r.stamp;
+    }
+    if (temperature_known && (*t > found->high_temperature || found->high_stamp.empty())) {
+        found->high_temperature = *t;
+        found->high_stamp = r.stamp;
+    }
+    if (wind_known && (*w > found->high_wind || found->high_wind_stamp.empty())) {
+        found->high_wind = *w;
+        found->high_wind_stamp = r.stamp;
+    }
 }
 
 // A line printed from column 1, each item at its column (or at that column of
@@ -319,11 +328,15 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
     screen.set_print_area(kLowerTop, kLowerBottom);
     screen.set_colour(7, 1);
     screen.locate(std::max<int>(node.state.lower_row, kLowerTop), 1);
+    // APRS weather shows what it lacks as dots, right-aligned in the number's place.
+    auto known = [&r](const std::string& text) {
+        return r.form != ReadingForm::aprs || has_digit(text);
+    };
     ColumnPrinter line(screen);
     line.at(1, r.callsign);
     line.at(11, r.direction);
-    line.at(16, format_picture("###.#", wind));
-    line.at(24, format_picture("###.#", temperature));
+    line.at(16, known(r.wind) ? format_picture("###.#", wind) : " ....");
+    line.at(24, known(r.temperature) ? format_picture("###.#", temperature) : " ....");
     line.at(37, r.pressure ? format_picture("##.## ", *r.pressure) : "....  ");
     if (!r.humidity)
         line.at(46, "....");
@@ -331,8 +344,10 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
         line.at(45, format_picture("###.#%", *r.humidity / 10));
     else
         line.at(45, format_picture("###%", *r.humidity));
-    line.at(52, format_picture("###.##/", received_number(r.rain_hour) / 100) +
-                    format_picture("##.##", received_number(r.rain) / 100));
+    line.at(52,
+            (known(r.rain_hour) ? format_picture("###.##/", received_number(r.rain_hour) / 100)
+                                : "  ..../") +
+                (known(r.rain) ? format_picture("##.##", received_number(r.rain) / 100) : " ...."));
     if (r.inside)
         line.at(68, format_picture("Inside: ###", *r.inside));
     else
@@ -375,11 +390,9 @@ void count_weather_beacon(Node& node, const std::string& callsign) {
     if (found != used) count_up(found->weather_beacons);
 }
 
-// BEACON.LOG takes the line without its carriage returns: in one file line of at
-// most 80 characters, or its first 79 and then characters 80-99.
-void log_reading(Node& node) {
-    std::string& line = node.state.tnc.current_line;
-    line = remove_char(line, "\r");
+// BEACON.LOG takes a line without carriage returns: in one file line of at most
+// 80 characters, or its first 79 and then characters 80-99.
+void log_reading(Node& node, const std::string& line) {
     std::string entry;
     if (line.size() <= kLogLine) {
         entry = line + "\r\n";
@@ -393,6 +406,42 @@ void log_reading(Node& node) {
 void remember_reading(StationState& s, const HeardReading& r) {
     s.beacon_key = last_characters(r.callsign, 4);
     s.beacon_stamp = r.stamp;
+}
+
+// The common part of every form: unless the reading repeats the last one, the
+// table, then (up to 200 degrees) the screen, the list, the count and the log.
+// The three forms log the TNC's line, losing its carriage returns in place;
+// APRS weather logs the line as it was received.
+void book_reading(Node& node, const HeardReading& r, std::string_view received) {
+    StationState& s = node.state;
+    // Only the last reading is remembered: a station repeats only with none between.
+    if (last_characters(r.callsign, 4) == s.beacon_key && r.stamp == s.beacon_stamp) return;
+    if (r.form == ReadingForm::data_logger) remember_reading(s, r);
+
+    const double temperature = received_number(r.temperature);
+    const double wind = received_number(r.wind);
+    book_weather_station(node, r, temperature, wind);
+    if (temperature > kTooHot) return;
+    show_reading(node, r, temperature, wind);
+    add_list_line(node, list_line(node, r));
+    count_weather_beacon(node, r.callsign);
+    if (s.beacon_log_on) {
+        if (r.form == ReadingForm::aprs) {
+            log_reading(node, remove_char(std::string(received), "\r"));
+        } else {
+            std::string& line = s.tnc.current_line;
+            line = remove_char(line, "\r");
+            log_reading(node, line);
+        }
+    }
+    remember_reading(s, r);
+}
+
+// Hundredths of an inch as the packets write them: at least three digits.
+std::string rain_text(std::int16_t hundredths) {
+    std::string text = std::to_string(hundredths);
+    if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
+    return text;
 }
 
 }  // namespace
@@ -448,25 +497,40 @@ std::optional<HeardReading> read_heard_reading(std::string& line, const LocalTim
     return reading;
 }
 
-void decode_heard_beacon(Node& node) {
-    StationState& s = node.state;
-    const std::optional<HeardReading> reading =
-        read_heard_reading(s.tnc.current_line, node.platform.clock.now());
-    if (!reading) return;
-    const HeardReading& r = *reading;
-    // Only the last reading is remembered: a station repeats only with none between.
-    if (last_characters(r.callsign, 4) == s.beacon_key && r.stamp == s.beacon_stamp) return;
-    if (r.form == ReadingForm::data_logger) remember_reading(s, r);
+HeardReading heard_reading_of(const AprsWeather& w, const LocalTime& now) {
+    HeardReading r;
+    r.form = ReadingForm::aprs;
+    r.callsign = w.callsign;
+    const std::string heard = stamp_of(now);
+    r.stamp = w.stamp.size() == 6   ? w.stamp
+              : w.stamp.size() == 4 ? heard.substr(0, 2) + w.stamp  // the day it was heard
+                                    : heard;
+    r.direction =
+        w.direction_degrees ? compass_text(round_whole(*w.direction_degrees / 1.4)) : kMissing;
+    r.wind = w.gust_mph   ? beacon_speed_text(*w.gust_mph)
+             : w.wind_mph ? beacon_speed_text(*w.wind_mph)
+                          : kMissing;
+    r.temperature = w.temperature_f ? beacon_temperature_text(*w.temperature_f) : kMissing;
+    r.rain_hour = w.rain_hour ? rain_text(*w.rain_hour) : kMissing;
+    r.rain = w.rain_midnight ? rain_text(*w.rain_midnight)
+             : w.rain_day    ? rain_text(*w.rain_day)
+                             : kMissing;
+    if (w.pressure_mb) r.pressure = *w.pressure_mb * 10 / kMillibarTenthsPerInch;
+    if (w.humidity_percent) r.humidity = static_cast<float>(*w.humidity_percent);
+    r.inside = w.inside_f;
+    return r;
+}
 
-    const double temperature = received_number(r.temperature);
-    const double wind = received_number(r.wind);
-    book_weather_station(node, r, temperature, wind);
-    if (temperature > kTooHot) return;
-    show_reading(node, r, temperature, wind);
-    add_list_line(node, list_line(node, r));
-    count_weather_beacon(node, r.callsign);
-    if (s.beacon_log_on) log_reading(node);
-    remember_reading(s, r);
+bool decode_heard_beacon(Node& node) {
+    const std::optional<HeardReading> reading =
+        read_heard_reading(node.state.tnc.current_line, node.platform.clock.now());
+    if (!reading) return false;
+    book_reading(node, *reading, {});
+    return true;
+}
+
+void decode_aprs_weather(Node& node, const AprsWeather& weather, std::string_view line) {
+    book_reading(node, heard_reading_of(weather, node.platform.clock.now()), line);
 }
 
 }  // namespace zephyx

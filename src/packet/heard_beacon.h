@@ -8,6 +8,7 @@
 namespace zephyx {
 
 struct Node;
+struct AprsWeather;
 
 // Other stations' weather readings, decoded from the TNC's monitor lines.
 
@@ -16,6 +17,7 @@ enum class ReadingForm {
     data_logger,  // ":!!" and 48 hexadecimal characters
     raw,          // ":*" and 13 hexadecimal characters
     position,     // a time-stamped position with the weather symbol "_"
+    aprs,         // any other APRS weather (read_aprs_weather); "..." marks a value it lacks
 };
 
 // One decoded reading: its values as texts the way the line carries them.
@@ -52,10 +54,20 @@ std::optional<float> humidity_in_text(std::string_view text);
 // no reading of any form; the cuts stay.
 std::optional<HeardReading> read_heard_reading(std::string& line, const LocalTime& now);
 
+// The reading booked for APRS weather: the direction on the compass, the gust
+// as the wind where there is one, rain since midnight (else the last 24 hours),
+// three-character texts as the packets write them and "..." for what it lacks;
+// `now` stamps a packet that carries no day.
+HeardReading heard_reading_of(const AprsWeather& weather, const LocalTime& now);
+
 // Decodes the TNC's current line as another station's reading and, unless it
 // repeats the last one decoded, books it: the weather-station table, the lower
 // area, the beacon-line list, the weather-beacon count and BEACON.LOG. The
-// line is cut (and, for the log, loses its carriage returns) in place.
-void decode_heard_beacon(Node& node);
+// line is cut (and, for the log, loses its carriage returns) in place. True
+// when the line was read as one of the three forms, booked or not.
+bool decode_heard_beacon(Node& node);
+// Books APRS weather heard in `line` (the line as received, which BEACON.LOG
+// takes) as decode_heard_beacon books a reading; the TNC's line stays as it is.
+void decode_aprs_weather(Node& node, const AprsWeather& weather, std::string_view line);
 
 }  // namespace zephyx

@@ -1,10 +1,12 @@
 #include "packet/heard_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/node.h"
+#include "packet/aprs_weather.h"
 #include "packet/command_server.h"
 #include "packet/heard_beacon.h"
 #include "packet/heard_tables.h"
@@ -52,13 +54,17 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
     // A TNC that ends its lines with CR LF starts the next one with the line feed.
     if (!line.empty() && line.front() == '\n') line.erase(0, 1);
     const bool remote_controls = kind == HeardLineKind::plain;
+    // APRS weather in the forms the steps below do not read: read before they
+    // cut the line, booked at the end only when none of them read it.
+    const std::optional<AprsWeather> weather = read_aprs_weather(line);
+    const std::string received = weather && s.beacon_log_on ? line : std::string();
 
-    count_heard_station(node);
+    bool read = count_heard_station(node);
     if (remote_controls) answer_wx_query(node);
     bool aprs = is_aprs(line);
     bool wx = holds(line, "WX");
     if (aprs && weather_symbol_placed(line)) {
-        decode_heard_beacon(node);
+        read = decode_heard_beacon(node) || read;
         aprs = is_aprs(line);  // the decoder may have cut the line
         wx = holds(line, "WX");
     }
@@ -75,7 +81,8 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
         }
     }
     // A reading decoded and shown above is refused here as a repeat of the last one.
-    if (wx && weather_symbol_placed(line)) decode_heard_beacon(node);
+    if (wx && weather_symbol_placed(line)) read = decode_heard_beacon(node) || read;
+    if (weather && !read) decode_aprs_weather(node, *weather, received);
     s.tnc.current_line.clear();
     s.tnc.last_char.clear();
 }

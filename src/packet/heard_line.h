@@ -14,7 +14,8 @@ enum class HeardLineKind {
 
 // Handles the TNC's completed current line (neither a served command nor a
 // connect), then empties it and the last character: the stations heard, the
-// "?WX?" answer, the decoded weather, the control code, bulletins and messages.
+// "?WX?" answer, the decoded weather (the three forms first, then any other
+// APRS weather), the control code, bulletins and messages.
 // An unserved "//" line goes through without the "?WX?" answer and the control
 // code, so radio text can never work the node's remote controls through it.
 void dispatch_heard_line(Node& node, HeardLineKind kind = HeardLineKind::plain);

@@ -201,20 +201,21 @@ void load_weather_stations(Node& node, TextReader& reader) {
 
 }  // namespace
 
-void count_heard_station(Node& node) {
+bool count_heard_station(Node& node) {
     StationState& s = node.state;
-    if (s.connected) return;
+    if (s.connected) return false;
     const std::string& line = s.tnc.current_line;
     const std::size_t gt = line.find('>');
     const std::size_t colon = line.find(':');
-    if (gt == npos || gt < 2 || colon == npos || colon < 1) return;
+    if (gt == npos || gt < 2 || colon == npos || colon < 1) return false;
     std::string source = line.substr(0, gt);
-    if (source.size() > kLongestCallsign) return;
+    if (source.size() > kLongestCallsign) return false;
     if (source.back() == '*') source.pop_back();
-    if (!countable(source)) return;
+    if (!countable(source)) return false;
 
     const std::size_t aprs = line.find("APRS");
-    if (aprs != npos && aprs >= 1 && line.find(":*") != npos) decode_heard_beacon(node);
+    const bool raw =
+        aprs != npos && aprs >= 1 && line.find(":*") != npos && decode_heard_beacon(node);
 
     // The decoder may have cut the line: the path is read from what is left.
     const std::optional<std::string> digipeater = digipeater_of(line, source.size());
@@ -223,6 +224,7 @@ void count_heard_station(Node& node) {
     count_name(node, source, true, path, now);
     // A digipeater is counted under the rules of a source's name.
     if (digipeater && countable(*digipeater)) count_name(node, *digipeater, false, path, now);
+    return raw;
 }
 
 void evict_oldest(Node& node) {
@@ -273,12 +275,17 @@ void show_all_beacons(Node& node) {
             auto hours_minutes = [](const std::string& stamp) {
                 return stamp.size() > 4 ? stamp.substr(stamp.size() - 4) : stamp;
             };
+            // A value without a stamp was never heard (a station that sent no
+            // temperature, or no wind): dots in its place.
+            auto value = [](std::int16_t number, const std::string& stamp) {
+                return stamp.empty() ? std::string("...") : format_picture("###", number);
+            };
             screen.write_text(row, 1, e.callsign, colours);
-            screen.write_text(row, 11, format_picture("###", e.low_temperature), colours);
+            screen.write_text(row, 11, value(e.low_temperature, e.low_stamp), colours);
             screen.write_text(row, 16, hours_minutes(e.low_stamp), colours);
-            screen.write_text(row, 25, format_picture("###", e.high_temperature), colours);
+            screen.write_text(row, 25, value(e.high_temperature, e.high_stamp), colours);
             screen.write_text(row, 30, hours_minutes(e.high_stamp), colours);
-            screen.write_text(row, 44, format_picture("###", e.high_wind), colours);
+            screen.write_text(row, 44, value(e.high_wind, e.high_wind_stamp), colours);
             screen.write_text(row, 49, hours_minutes(e.high_wind_stamp), colours);
             screen.write_text(row, 60, e.location.substr(0, 19), colours);
             ++row;

@@ -8,8 +8,9 @@ struct Node;
 // two full views, their files and the daily reset.
 
 // Counts the source of the TNC's current line and the digipeater that relayed
-// it; nothing while a user is connected. A raw weather reading is decoded first.
-void count_heard_station(Node& node);
+// it; nothing while a user is connected. A raw weather reading is decoded
+// first; true when the line was read as one.
+bool count_heard_station(Node& node);
 // Sorts the stations heard by last heard, newest first (stable).
 void evict_oldest(Node& node);
 // Sorts the stations heard by callsign, ascending by character codes (stable).

@@ -19,23 +19,33 @@ CORPUS = os.path.join(harness.ROOT, "tests", "fixtures", "aprs", "weather_packet
 HEADING = "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY"
 HEADING_ALL = "DT/TIME  CALL      WIND      TEMP     BAROM   RAIN    HUMIDITY"
 
-# The readings decoded from the corpus in the order heard (N0CALL's second position report
-# repeats the first one's stamp, so only its raw reading follows), as the lower area shows
-# the last seven of them.
-SHOWN = ["KG6YVD-11", "HEBOWX", "PATSY", "K6YG", "WX6HNX-14", "ROSLDG", "CA3DPI-13"]
-LISTED = ["CA3DPI-13", "ROSLDG", "WX6HNX-14", "K6YG", "PATSY", "HEBOWX", "KG6YVD-11", "N2LBT-7",
-          "n1otx", "WM1X", "N0CALL", "N0CALL", "JH9YVX", "OH2GAX"]
-WEATHER_STATIONS = ["OH2GAX", "JH9YVX", "N0CALL", "WM1X", "n1otx", "N2LBT-7", "KG6YVD-11",
-                    "HEBOWX", "PATSY", "K6YG", "WX6HNX-14", "ROSLDG", "CA3DPI-13"]
+# The readings decoded from the corpus in the order heard: the lower area shows the last
+# seven of them, the list holds the last twenty, and the weather stations fill the table's
+# twenty places in the order first heard, each station after the twentieth taking the last.
+SHOWN = ["HS5SQI-2", "VU3XUS-13", "E25HML-13", "SR2ATJ-13", "YO8RBY-1", "HS4OJL-1", "HS1IFU-13"]
+LISTED = ["HS1IFU-13", "HS4OJL-1", "YO8RBY-1", "SR2ATJ-13", "E25HML-13", "VU3XUS-13", "HS5SQI-2",
+          "E25MVI-1", "E24BD", "LU2HT-1", "CA3DPI-13", "KB0KQA", "ROSLDG", "ELPASO", "K4CCC-9",
+          "SP9SVH-2", "W6LLL-15", "WX6HNX-14", "KF6ILA", "K6YG"]
+WEATHER_STATIONS = ["OH2RDP-1", "OH2GAX", "JH9YVX", "N0CALL", "MB7DS", "BRENDA", "WM1X", "n1otx",
+                    "KK1W", "N2LBT-7", "KG6YVD-11", "HEBOWX", "PATSY", "K6YG", "KF6ILA",
+                    "WX6HNX-14", "W6LLL-15", "SP9SVH-2", "K4CCC-9", "HS1IFU-13"]
 # K6YG's packet: 354 degrees is north on the 16-point scale, the gust 26 mph is shown as the
 # wind, 64 F, rain 3.42 in the last hour and 3.89 since midnight, 38 %, 1006.7 mb = 29.73 inHg.
 K6YG_PACKET = ("K6YG>APRS,TCPIP*,qAC,T2ONTARIO:@020321z3538.18N/11742.14W_354/018g026t064r342"
                "p389h38b10067.wview_5_21_7")
-K6YG_SHOWN = harness.place((1, "K6YG"), (11, " N "), (16, " 26.0"), (24, " 64.0"), (37, "29.73 "),
-                           (45, " 38%"), (52, "  3.42/ 3.89")).rstrip()
 K6YG_LISTED = "020321   K6YG       N  026   064      29.72    389      38"
 K6YG_HIGHS_LOWS = harness.place((1, "K6YG"), (11, " 64"), (16, "0321"), (25, " 64"),
                                 (30, "0321"), (44, " 26"), (49, "0321")).rstrip()
+# SR2ATJ-13's packet carries no direction, wind, gust or rain: dots in their places; 42 F,
+# 77 %, 1010.2 mb = 29.83 inHg.
+SR2ATJ_SHOWN = harness.place((1, "SR2ATJ-13"), (11, "..."), (16, " ...."), (24, " 42.0"),
+                             (37, "29.83 "), (45, " 77%"), (52, "  ..../ ....")).rstrip()
+SR2ATJ_LISTED = "142105   SR2ATJ-13 ... ...   042      29.83    ...      77"
+# BRENDA, an object, sent a wind (its gust of 5 mph) but no temperature.
+BRENDA_HIGHS_LOWS = harness.place((1, "BRENDA"), (11, "..."), (25, "..."), (44, "  5"),
+                                  (49, "2345")).rstrip()
+SR2ATJ_PACKET = ("SR2ATJ-13>APLRFD,WIDE2-1,qAR,SR2GG-10:@142105z5247.85N/01805.05E_.../...g...t04"
+                 "2r...p...P...h77b10102 Pogoda w Pakosci")
 TODAY = time.strftime("%Y-%m-%d")
 
 
@@ -94,7 +104,7 @@ def main():
                             "the last packet received whole", limit=harness.START_LIMIT)
             screen = rig.wait_screen(lambda s: callsigns(s[14:21]) == SHOWN,
                                      "rows 15-21 holding %s" % SHOWN)
-            expect_equal(screen[17].rstrip(), K6YG_SHOWN, "K6YG's line on row 18")
+            expect_equal(screen[17].rstrip(), SR2ATJ_SHOWN, "SR2ATJ-13's line on row 18")
             expect_equal(screen[21].strip(), "", "row 22, where the next line goes")
             expect_equal(frame(screen), frame(state["before"]), "the frame rows")
 
@@ -114,16 +124,19 @@ def main():
         def all_beacons():
             rig.alt("a")
             page = rig.wait_text(HEADING_ALL, rows=[1])
-            expect_equal(callsigns([row[9:] for row in page[1:15]]), LISTED,
+            expect_equal(callsigns([row[9:] for row in page[1:21]]), LISTED,
                          "the listed callsigns, newest first")
-            expect_equal(page[4].rstrip(), K6YG_LISTED, "K6YG's line")
+            expect_equal(page[4].rstrip(), SR2ATJ_LISTED, "SR2ATJ-13's line")
+            expect_equal(page[20].rstrip(), K6YG_LISTED, "K6YG's line")
             state["lines"] = page[1:22]
             rig.type_text("x")
             page = rig.wait_text("TODAY'S HIGHS and LOWS:", rows=[1])
-            expect_equal(callsigns(page[2:15]), WEATHER_STATIONS, "the weather stations")
-            expect_equal(page[11].rstrip(), K6YG_HIGHS_LOWS, "K6YG's highs and lows")
-            expect_equal(page[15].strip(), "", "the row after the last station")
-            state["highs_lows"] = page[:16]
+            expect_equal(callsigns(page[2:22]), WEATHER_STATIONS, "the weather stations")
+            expect_equal(page[15].rstrip(), K6YG_HIGHS_LOWS, "K6YG's highs and lows")
+            # BRENDA (an object) sent wind but no temperature.
+            expect_equal(page[7].rstrip(), BRENDA_HIGHS_LOWS, "BRENDA's highs and lows")
+            expect_equal(page[22].strip(), "", "the row after the last station")
+            state["highs_lows"] = page[:23]
             rig.type_text("x")
             rig.wait_screen(lambda s: "Press ALT+q to quit" in s[24], "the main screen back")
 
@@ -135,7 +148,7 @@ def main():
             expect_equal(sent[0], HEADING, "the heading")
             expect_equal(callsigns([line[9:] for line in sent[1:7]]), SHOWN[::-1][:6],
                          "the six newest lines")
-            expect_equal(sent[4], K6YG_LISTED, "K6YG's line")
+            expect_equal(sent[4], SR2ATJ_LISTED, "SR2ATJ-13's line")
             expect_equal(sent[7:], ["END..."], "the end")
             rig.tnc_command("disconnect")
 
@@ -146,6 +159,8 @@ def main():
                    "K6YG's line is not in BEACON.LOG as two file lines: %r" % log[:400])
             expect_equal(sum(1 for line in log.split("\r\n") if line.startswith("CA3DPI-13>")),
                          1, "CA3DPI-13's lines in BEACON.LOG")
+            expect(SR2ATJ_PACKET[:79] + "\r\n" + SR2ATJ_PACKET[79:99] + "\r\n" in log,
+                   "SR2ATJ-13's line is not in BEACON.LOG as two file lines")
 
         def save_and_restart_same_day():
             rig.alt("q")
@@ -163,7 +178,7 @@ def main():
             expect_equal(page[1:22], state["lines"], "the lines after the restart")
             rig.type_text("x")
             page = rig.wait_text("TODAY'S HIGHS and LOWS:", rows=[1])
-            expect_equal(page[:16], state["highs_lows"], "the highs and lows after the restart")
+            expect_equal(page[:23], state["highs_lows"], "the highs and lows after the restart")
             rig.type_text("x")
             rig.wait_screen(lambda s: "Press ALT+q to quit" in s[24], "the main screen back")
             rig.alt("q")

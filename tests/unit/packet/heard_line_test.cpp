@@ -50,26 +50,34 @@ TEST_F(HeardLineTest, ControlCodeTogglesTheWxNode) {
     EXPECT_EQ(link.written, "");
 }
 
-// A position report as every form of the line carries it after its ":".
-const std::string kReport = ":/092345z3150.00N/10230.00W_180/005g010t075\r";
+// A position report as every form of the line carries it after its ":". The
+// position form shows the first "p" as the rain (012), APRS weather the "P" (003).
+const std::string kReport = ":/092345z3150.00N/10230.00W_180/005g010t075p012P003\r";
 
 // Steps 4 and 7 decode a position report when the line is APRS traffic (the
-// word, or a destination starting "AP") or holds "WX"; a reading passing both is booked once.
-TEST(HeardLineDispatch, DecodesWeatherOfAprsAndWxLines) {
+// word, or a destination starting "AP") or holds "WX"; a reading passing both
+// is booked once. Every other line of APRS weather, and those the steps try
+// but do not read, is booked by read_aprs_weather; never one the steps read.
+TEST(HeardLineDispatch, DecodesWeatherOfAprsAndWxLinesThenAnyAprsWeather) {
     struct Case {
         const char* name;
         std::string line;
-        int lines_listed;
+        std::string rain;  // the rain of the one line listed
     };
     const Case cases[] = {
-        {"APRS destination", "N0CALL>APRS" + kReport, 1},
-        {"APRS in the path", "N0CALL>BEACON,APRS" + kReport, 1},
-        {"destination of an APRS program", "N0CALL>APU25N,WIDE2-1" + kReport, 1},
-        {"AP only further down the path", "N0CALL>BEACON,APX133" + kReport, 0},
-        {"neither", "N0CALL>BEACON" + kReport, 0},
-        {"WX in the callsign", "N0WX>BEACON" + kReport, 1},
-        {"APRS and WX", "WX6HNX-14>APRS,NR6G-9*" + kReport, 1},
-        {"raw form through the count", "N0CALL>APRS:*7007600000000\r", 1},
+        {"APRS destination", "N0CALL>APRS" + kReport, "012"},
+        {"APRS in the path", "N0CALL>BEACON,APRS" + kReport, "012"},
+        {"destination of an APRS program", "N0CALL>APU25N,WIDE2-1" + kReport, "012"},
+        {"AP only further down the path", "N0CALL>BEACON,APX133" + kReport, "003"},
+        {"neither", "N0CALL>BEACON" + kReport, "003"},
+        {"WX in the callsign", "N0WX>BEACON" + kReport, "012"},
+        {"APRS and WX", "WX6HNX-14>APRS,NR6G-9*" + kReport, "012"},
+        {"raw form through the count", "N0CALL>APRS:*7007600000000\r", "000"},
+        // The position form cuts the line after "g " and then finds no direction.
+        {"tried but not read by the position form",
+         "N0CALL>APRS:/092345z3150.00N/10230.00W_.../...g   t075p012P003\r", "003"},
+        {"read by the raw form, then not again",
+         "N0CALL>BEACON:@092345z/5L!!<*e7_7P[g005t077APRS:*7007600000000\r", "000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +85,8 @@ TEST(HeardLineDispatch, DecodesWeatherOfAprsAndWxLines) {
         t.feed(c.line);
         int listed = 0;
         for (const std::string& line : t.node.state.beacon_lines.lines) listed += !line.empty();
-        EXPECT_EQ(listed, c.lines_listed);
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(t.list_line(0).substr(47, 3), c.rain) << t.list_line(0);
         EXPECT_EQ(t.node.state.tnc.current_line, "");
         EXPECT_EQ(t.node.state.tnc.last_char, "");
     }

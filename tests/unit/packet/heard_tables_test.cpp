@@ -230,7 +230,10 @@ TEST(AllBeaconsScreen, LinesThenHighsAndLows) {
     s.weather_stations.entries[0] = {"N0CALL", 48, "101412", 77,
                                      "101604", 12, "101535", "HILLTOP ABOVE THE RIVER"};
     s.weather_stations.entries[1] = {"W1AW-13", -5, "150102", 103, "151430", 101, "150955", ""};
-    s.weather_stations.count = 2;
+    // Stations heard without wind, and without temperature: no stamp, dots.
+    s.weather_stations.entries[2] = {"OH2RDP-1", 39, "151007", 41, "151012", 0, "", ""};
+    s.weather_stations.entries[3] = {"E21TMW-3", 0, "", 0, "", 5, "151009", ""};
+    s.weather_stations.count = 4;
     const auto pages = pages_of(t, show_all_beacons, {"\x1b", "x"});
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0], golden_screen("all_beacons_lines.txt"));
