@@ -63,7 +63,7 @@ bool is_key(const Node& node, int scan) {
 }
 
 std::size_t tnc_waiting(Node& node) {
-    return node.state.tnc.port ? node.state.tnc.port->waiting() : 0;
+    return tnc_chars_waiting(node.state.tnc);
 }
 
 std::size_t station_waiting(Node& node) {
