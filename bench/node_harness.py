@@ -265,8 +265,11 @@ class NodeRun:
     """One node with its simulators. Use as a context manager; stop() is always called."""
 
     def __init__(self, bin_dir, name, station_args=("--scenario", "walk", "--loop"),
-                 tnc_args=(), tnc=None, node_args=(), keep=False):
+                 tnc_args=(), tnc=None, node_args=(), keep=False, program=None):
         self.bin_dir = bin_dir
+        # Another program in the node's place (bench/compare's floor): same simulators, same
+        # ZEPHYX_COM1/ZEPHYX_COM2, same tmux, ready when it shows READY_TEXT.
+        self.program = program or os.path.join(bin_dir, "zephyx")
         self.name = name
         self.station_args = list(station_args)
         self.tnc_args = list(tnc_args)
@@ -334,7 +337,7 @@ class NodeRun:
         env = (f"ZEPHYX_COM1={self.path('tnc')} ZEPHYX_COM2={self.path('station')} "
                f"ZEPHYX_DRIVE_A={self.path('drive-a')}")
         command = (f"cd {self.work} && env {env} /usr/bin/time -v -o {self.path('time.txt')} "
-                   f"{os.path.join(self.bin_dir, 'zephyx')} {' '.join(self.node_args)}; "
+                   f"{self.program} {' '.join(self.node_args)}; "
                    f"echo $? > {self.path('status')}")
         self.tmux("-f", self.path("tmux.conf"), "new-session", "-d", "-x", "80", "-y", "25",
                   "-s", "node", command, check=True)

@@ -30,6 +30,18 @@ std::string date_text(const LocalTime& t) {
     return text;
 }
 
+bool date_text_is(const std::string& text, const LocalTime& t) {
+    if (text.size() != 10 || text[2] != '-' || text[5] != '-') return false;
+    // The fields' last digits, as date_text writes them.
+    auto digits_are = [&text](std::size_t at, int width, int value) {
+        value = std::abs(value);
+        for (std::size_t i = at + static_cast<std::size_t>(width); i-- > at; value /= 10)
+            if (text[i] != static_cast<char>('0' + value % 10)) return false;
+        return true;
+    };
+    return digits_are(0, 2, t.month) && digits_are(3, 2, t.day) && digits_are(6, 4, t.year);
+}
+
 std::string time_text(const LocalTime& t) {
     std::string text;
     append_digits(text, t.hour, 2);

@@ -9,6 +9,8 @@ struct Node;
 
 // "MM-DD-YYYY".
 std::string date_text(const LocalTime& t);
+// True when `text` is the "MM-DD-YYYY" of that date; makes no text.
+bool date_text_is(const std::string& text, const LocalTime& t);
 // "HH:MM:SS".
 std::string time_text(const LocalTime& t);
 // The seconds-since-midnight clock as the logic reads it (single precision).

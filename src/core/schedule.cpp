@@ -20,7 +20,7 @@ constexpr std::size_t kTncGiveWay = 4000;
 constexpr std::size_t kStationGiveWay = 7190;
 
 std::size_t tnc_waiting(Node& node) {
-    return node.state.tnc.port ? node.state.tnc.port->waiting() : 0;
+    return tnc_chars_waiting(node.state.tnc);
 }
 
 std::size_t station_waiting(Node& node) {

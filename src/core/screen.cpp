@@ -117,6 +117,8 @@ int Screen::area_bottom() const {
 
 void Screen::put_locked(int row, int column, std::uint8_t character, std::uint8_t attribute) {
     std::size_t i = index(row, column);
+    // A cell written as it already is changes nothing the terminal must show.
+    if (cells_[i] == character && cells_[i + 1] == attribute) return;
     cells_[i] = character;
     cells_[i + 1] = attribute;
     changed_locked();
@@ -165,13 +167,16 @@ void Screen::print_glyphs(std::string_view text) {
         if (column_ > columns) new_line_locked();
         const auto run = std::min<std::size_t>(text.size(), columns - column_ + 1);
         std::size_t cell = index(row_, column_);
+        bool changed = false;
         for (std::size_t i = 0; i < run; ++i, cell += 2) {
-            cells_[cell] = static_cast<std::uint8_t>(text[i]);
+            const auto character = static_cast<std::uint8_t>(text[i]);
+            changed = changed || cells_[cell] != character || cells_[cell + 1] != attribute_;
+            cells_[cell] = character;
             cells_[cell + 1] = attribute_;
         }
         column_ += static_cast<int>(run);
         text.remove_prefix(run);
-        changed_locked();
+        if (changed) changed_locked();
     }
 }
 
@@ -247,6 +252,7 @@ void Screen::save(ScreenImage& image) const {
 
 void Screen::restore(const ScreenImage& image) {
     Batch hold(*this);
+    if (cells_ == image) return;
     cells_ = image;
     changed_locked();
 }
@@ -262,20 +268,25 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
     int height = bottom - top + 1;
     if (lines <= 0 || lines >= height) lines = height;
     // A row's cells stand together: each row of the rectangle moves as one piece.
-    const std::size_t width = static_cast<std::size_t>(right - left + 1) * 2;
+    const auto width = static_cast<std::ptrdiff_t>(right - left + 1) * 2;
+    bool changed = false;
     for (int r = top; r <= bottom; ++r) {
         const auto to = cells_.begin() + static_cast<std::ptrdiff_t>(index(r, left));
         if (r + lines <= bottom) {
             const auto from = cells_.begin() + static_cast<std::ptrdiff_t>(index(r + lines, left));
-            std::copy(from, from + static_cast<std::ptrdiff_t>(width), to);
+            if (std::equal(from, from + width, to)) continue;
+            std::copy(from, from + width, to);
+            changed = true;
         } else {
-            for (std::size_t i = 0; i < width; i += 2) {
-                to[static_cast<std::ptrdiff_t>(i)] = ' ';
-                to[static_cast<std::ptrdiff_t>(i + 1)] = attribute;
+            for (std::ptrdiff_t i = 0; i < width; i += 2) {
+                changed = changed || to[i] != ' ' || to[i + 1] != attribute;
+                to[i] = ' ';
+                to[i + 1] = attribute;
             }
         }
     }
-    changed_locked();
+    // Blank rows scrolled over blank rows show nothing new.
+    if (changed) changed_locked();
 }
 
 void Screen::scroll_up(int left, int top, int right, int bottom, int lines,

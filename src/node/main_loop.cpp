@@ -58,12 +58,14 @@ enum Scan : int {
     kAltQ = 16,
 };
 
+// Matched as codes: a pass must not build a key text for every hot key it checks.
 bool is_key(const Node& node, int scan) {
-    return node.state.pending_key == alt_key(scan);
+    const std::string& key = node.state.pending_key;
+    return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
 }
 
 std::size_t tnc_waiting(Node& node) {
-    return node.state.tnc.port ? node.state.tnc.port->waiting() : 0;
+    return tnc_chars_waiting(node.state.tnc);
 }
 
 std::size_t station_waiting(Node& node) {
@@ -258,11 +260,12 @@ void second_group(Node& node) {
 }
 
 // Step 4.
-void check_idle_time_out(Node& node) {
+void check_idle_time_out(Node& node, const LocalTime& now) {
     StationState& s = node.state;
     if (s.idle_timer_on != 1) return;
-    if (!s.pending_key.empty()) s.idle_since = clock_seconds_rounded(node);
-    if (!idle_expired(s.idle_since, clock_seconds(node))) return;
+    const auto clock = static_cast<float>(now.seconds_since_midnight());
+    if (!s.pending_key.empty()) s.idle_since = static_cast<std::int32_t>(std::nearbyint(clock));
+    if (!idle_expired(s.idle_since, clock)) return;
     // The loop ends the connection itself: the command server stays silent
     // while the WxNode is off and would leave the station connected.
     s.idle_timer_on = 0;
@@ -274,10 +277,11 @@ void check_idle_time_out(Node& node) {
 }
 
 // Step 5.
-void check_update_tick(Node& node) {
+void check_update_tick(Node& node, const LocalTime& now) {
     StationState& s = node.state;
-    if (s.monitor_mode || !update_due(node) || s.updates_off) return;
-    LocalTime now = node.platform.clock.now();
+    if (s.monitor_mode || s.updates_off) return;
+    if (!tick_due(s.tick_base, s.tick_length, static_cast<float>(now.seconds_since_midnight())))
+        return;
     // The new interval is committed first, so an update that fails (a full
     // disk) does not leave the tick due and run again on every pass.
     s.tick_length = 300;
@@ -307,11 +311,11 @@ void check_update_tick(Node& node) {
     }
 }
 
-// Step 6.
-void check_date_change(Node& node) {
+// Step 6. The date's text is made only when the date is not the one recorded.
+void check_date_change(Node& node, const LocalTime& now) {
     StationState& s = node.state;
-    std::string date = today(node);
-    if (date == s.last_date) return;
+    if (date_text_is(s.last_date, now)) return;
+    std::string date = date_text(now);
     std::string previous = s.last_date;
     // Committed first, so a failing roll-over cannot run again on every pass.
     s.last_date = date;
@@ -344,13 +348,17 @@ std::string alt_key(int scan_code) {
 
 void run_pass(Node& node) {
     StationState& s = node.state;
-    s.pending_key = read_key(node);                               // 1
-    bool skip_to_station = !s.monitor_mode && first_group(node);  // 2
+    s.pending_key = read_key(node);  // 1
+    // A pass without a key has no hot key to look for.
+    const bool keyed = !s.pending_key.empty();
+    bool skip_to_station = keyed && !s.monitor_mode && first_group(node);  // 2
     if (!skip_to_station) {
-        second_group(node);                                // 3
-        check_idle_time_out(node);                         // 4
-        check_update_tick(node);                           // 5
-        check_date_change(node);                           // 6
+        if (keyed) second_group(node);  // 3
+        // The clock once for steps 4-6, after the hot keys' dialogs have had their time.
+        const LocalTime now = node.platform.clock.now();
+        check_idle_time_out(node, now);                    // 4
+        check_update_tick(node, now);                      // 5
+        check_date_change(node, now);                      // 6
         poll_tnc(node);                                    // 7
         if (is_key(node, kPgDn)) show_connects_log(node);  // 8
         if (is_key(node, kAltQ)) {                         // 9

@@ -1,6 +1,5 @@
 #include "packet/tnc_line.h"
 
-#include "core/formats.h"
 #include "platform/fault.h"
 
 namespace zephyx {
@@ -28,7 +27,8 @@ bool assemble_tnc_char(TncLink& tnc, char shown) {
     }
     tnc.current_line += shown;
     if (tnc.current_line == "cmd:") tnc.current_line.clear();  // the TNC's prompt is not kept
-    return shown == kCarriageReturn && upper_case(tnc.current_line).find("//") != std::string::npos;
+    // "//" has no case: the line is searched as it is.
+    return shown == kCarriageReturn && tnc.current_line.find("//") != std::string::npos;
 }
 
 }  // namespace zephyx

@@ -20,6 +20,8 @@ namespace zephyx {
 namespace {
 
 constexpr std::size_t kTncBufferBytes = 8192;
+// Received characters taken from the port at once: one lock for many passes.
+constexpr std::size_t kInboxChars = 512;
 constexpr std::size_t kScrollBackLimit = 5000;  // characters kept
 constexpr std::size_t kScrollBackDrop = 80;     // dropped at once when the limit is passed
 constexpr char kCarriageReturn = '\r';
@@ -74,6 +76,19 @@ void record_disconnect(Node& node) {
     draw_live_values(node);
 }
 
+// The next received character, taken from the inbox, which is refilled from
+// the port when it is used up; -1 when none is waiting.
+int next_tnc_char(TncLink& tnc) {
+    if (tnc.inbox_next >= tnc.inbox.size()) {
+        tnc.inbox.clear();
+        tnc.inbox_next = 0;
+        if (!tnc.port || tnc.port->waiting() == 0) return -1;
+        tnc.port->read_waiting(tnc.inbox, kInboxChars);
+        if (tnc.inbox.empty()) return -1;
+    }
+    return static_cast<unsigned char>(tnc.inbox[tnc.inbox_next++]);
+}
+
 }  // namespace
 
 bool holds_tnc_notice(std::string_view line, std::string_view marker) {
@@ -92,11 +107,10 @@ void poll_tnc(Node& node) {
     if (tnc.port) {
         if (const FaultCode fault = tnc.port->take_fault(); fault != FaultCode::none)
             throw Fault(fault, "TNC link");
-        if (tnc.port->waiting() > 0) {
-            const int received = tnc.port->read_char();
-            if (received >= 0) receive_char(node, static_cast<char>(received));
-        }
     }
+    // One character a pass, so that keys and the station are seen between any two.
+    if (const int received = next_tnc_char(tnc); received >= 0)
+        receive_char(node, static_cast<char>(received));
 
     if (holds_tnc_notice(tnc.current_line, "** DIS")) record_disconnect(node);
 

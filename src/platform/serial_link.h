@@ -16,6 +16,8 @@ class SerialLink {
     virtual std::size_t waiting() = 0;
     // Takes one waiting character; -1 when none is waiting.
     virtual int read_char() = 0;
+    // Appends up to `most` waiting characters to `into` at once; returns how many.
+    virtual std::size_t read_waiting(std::string& into, std::size_t most) = 0;
     // Writes bytes; raises a fault when the device fails.
     virtual void write(const std::string& bytes) = 0;
     // The oldest fault recorded by the receiver and not yet taken (device

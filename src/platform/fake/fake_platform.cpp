@@ -76,6 +76,9 @@ class ForwardingLink : public SerialLink {
     explicit ForwardingLink(FakeSerialLink& link) : link_(link) { link_.closed = false; }
     std::size_t waiting() override { return link_.waiting(); }
     int read_char() override { return link_.read_char(); }
+    std::size_t read_waiting(std::string& into, std::size_t most) override {
+        return link_.read_waiting(into, most);
+    }
     void write(const std::string& bytes) override { link_.write(bytes); }
     FaultCode take_fault() override { return link_.take_fault(); }
     void close() override { link_.close(); }
@@ -194,6 +197,14 @@ int FakeSerialLink::read_char() {
     unsigned char c = static_cast<unsigned char>(input.front());
     input.pop_front();
     return c;
+}
+
+std::size_t FakeSerialLink::read_waiting(std::string& into, std::size_t most) {
+    if (input.empty() && on_empty) on_empty();
+    const std::size_t count = std::min(most, input.size());
+    into.append(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count));
+    input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(count));
+    return count;
 }
 
 std::unique_ptr<SerialLink> FakeSerialPorts::open(const std::string& port, int baud, std::size_t) {

@@ -67,6 +67,7 @@ class FakeSerialLink : public SerialLink {
   public:
     std::size_t waiting() override { return input.size(); }
     int read_char() override;
+    std::size_t read_waiting(std::string& into, std::size_t most) override;
     void write(const std::string& bytes) override { written += bytes; }
     FaultCode take_fault() override {
         FaultCode f = fault;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,9 @@ namespace {
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 constexpr int kEscapeDelayMs = 50;
+// While keys are known to be read to their end, the terminal is looked at again
+// no sooner than this: a busy main loop asks for a key on every pass.
+constexpr std::int64_t kKeyLookMs = 20;
 
 // The terminal whose full screen (or raw keys) is up: the exit and signal
 // paths have no other way to reach it.
@@ -69,6 +73,23 @@ void catch_resizes() {
         action.sa_flags = SA_RESTART;
         sigaction(SIGWINCH, &action, nullptr);
     });
+}
+
+// ncurses changes the SIGTSTP handler twice on every refresh unless the signal
+// is already taken care of when the screen starts. The keys come raw, so Ctrl+Z
+// sends no signal anyway: ignoring it costs nothing and saves those calls.
+void ignore_stop_signal(struct sigaction& previous) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTSTP, &ignore, &previous);
+}
+
+// A clock read without a system call (coarse, a few ms).
+std::int64_t coarse_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // The size the terminal reports; false when it reports none.
@@ -165,6 +186,10 @@ struct CursesTerminal::State {
     KeyDecoder keys;
     std::uint64_t keys_decoded = 0;
     std::uint64_t keys_seen_by_wait = 0;
+    // The full screen's input was read to its end and nothing has arrived since,
+    // as far as the last wait saw, as of this time (monotonic ms); -1: not known.
+    std::int64_t input_drained_ms = -1;
+    struct sigaction stop_action {};  // SIGTSTP's handling before the full screen
     bool input_alive = true;
     std::string utf8_pending;  // line mode: bytes of a character not complete yet
     std::vector<std::string> held_lines;
@@ -178,6 +203,7 @@ struct CursesTerminal::State {
 
     void set_up_colours();
     void pump_input();
+    bool input_known_drained() const;
     void pump_full_screen_input();
     void pump_line_input();
     void follow_size(bool certainly);
@@ -239,6 +265,13 @@ void CursesTerminal::State::pump_input() {
     if (keys.keys.size() > before) keys_decoded += keys.keys.size() - before;
 }
 
+// True when the full screen's keys were read to their end a moment ago and no
+// wait has seen input since: asking the terminal again would find nothing.
+bool CursesTerminal::State::input_known_drained() const {
+    return mode == Mode::full && input_drained_ms >= 0 && !resize_pending.load() &&
+           coarse_ms() - input_drained_ms < kKeyLookMs;
+}
+
 // ncurses keeps the bytes after an ESC in its own queue, where poll() cannot
 // see them: take everything it has, every time.
 void CursesTerminal::State::pump_full_screen_input() {
@@ -256,6 +289,7 @@ void CursesTerminal::State::pump_full_screen_input() {
         }
     }
     finish_key_input(keys);
+    input_drained_ms = coarse_ms();
 }
 
 // Before and after the full screen the terminal is in its own line mode: the
@@ -371,6 +405,8 @@ void CursesTerminal::State::close_screen() {
     std::fclose(out_file);
     in_file = out_file = nullptr;
     mode = Mode::line;
+    sigaction(SIGTSTP, &stop_action, nullptr);
+    input_drained_ms = -1;
     forget_terminal_for_crash();
 }
 
@@ -500,10 +536,12 @@ void CursesTerminal::begin_full_screen() {
     bool have_line_mode = tcgetattr(s_->in_fd, &line_mode) == 0;
 
     catch_resizes();
+    ignore_stop_signal(s_->stop_action);
     s_->in_file = fdopen(dup(s_->in_fd), "r");
     s_->out_file = fdopen(dup(s_->out_fd), "w");
     if (s_->in_file) s_->screen = newterm(nullptr, s_->out_file, s_->in_file);
     if (!s_->screen) {
+        sigaction(SIGTSTP, &s_->stop_action, nullptr);
         if (s_->in_file) std::fclose(s_->in_file);
         if (s_->out_file) std::fclose(s_->out_file);
         s_->in_file = s_->out_file = nullptr;
@@ -533,6 +571,14 @@ void CursesTerminal::begin_full_screen() {
     for (const KeySequence& key : kExtraKeys) define_key(key.text, key.code);
     s_->set_up_colours();
     curs_set(1);
+    // No look for typed-ahead keys in the middle of a refresh: two polls each.
+    typeahead(-1);
+    // Until the screen has once been through endwin(), ncurses takes us for a
+    // low-level caller and writes at every cursor move; after it, a refresh is
+    // gathered and written with one call.
+    wrefresh(stdscr);
+    endwin();
+    wrefresh(stdscr);
     clearok(curscr, TRUE);
     s_->redraw_all = true;
     s_->keys = KeyDecoder{};
@@ -590,7 +636,7 @@ void CursesTerminal::resume() {
 
 std::string CursesTerminal::read_key() {
     std::lock_guard lock(s_->mutex);
-    s_->pump_input();
+    if (!s_->input_known_drained()) s_->pump_input();
     return take_key(s_->keys);
 }
 
@@ -604,7 +650,7 @@ void CursesTerminal::wait_for_input(double seconds) {
     bool watch_input = false;
     {
         std::lock_guard lock(s_->mutex);
-        s_->pump_input();
+        if (!s_->input_known_drained()) s_->pump_input();
         if (s_->keys_decoded != s_->keys_seen_by_wait) {
             s_->keys_seen_by_wait = s_->keys_decoded;
             return;
@@ -630,7 +676,13 @@ void CursesTerminal::wait_for_input(double seconds) {
              waiting == 0))
             s_->input_alive = false;
     }
-    s_->pump_input();
+    // A wait that watched the keys and saw none knows there is nothing to read.
+    const bool keys_seen = n > 0 && watch_input && ready[1].revents;
+    if (keys_seen)
+        s_->input_drained_ms = -1;
+    else if (s_->mode == State::Mode::full && watch_input && n >= 0)
+        s_->input_drained_ms = coarse_ms();
+    if (!s_->input_known_drained()) s_->pump_input();
     s_->keys_seen_by_wait = s_->keys_decoded;
 }
 

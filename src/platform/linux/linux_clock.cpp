@@ -41,16 +41,42 @@ LocalTime LinuxClock::local_time(system_clock::time_point host) const {
         fraction += 1000;
         --seconds;
     }
+    // Zones change their offset only at whole minutes: within the minute of the
+    // last conversion the fields are known, and the C library is not asked.
+    const std::int64_t minute = seconds >= 0 ? seconds / 60 : -1;
+    const std::uint64_t known = minute_cache_.load(std::memory_order_relaxed);
+    if (minute >= 0 && known != 0 && static_cast<std::int64_t>(known >> 32) == minute) {
+        const auto fields = static_cast<std::uint32_t>(known);
+        return LocalTime{static_cast<int>(fields >> 20),
+                         static_cast<int>((fields >> 16) & 15),
+                         static_cast<int>((fields >> 11) & 31),
+                         static_cast<int>((fields >> 6) & 31),
+                         static_cast<int>(fields & 63),
+                         static_cast<int>(seconds - minute * 60),
+                         static_cast<int>(fraction)};
+    }
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return LocalTime{tm.tm_year + 1900,
-                     tm.tm_mon + 1,
-                     tm.tm_mday,
-                     tm.tm_hour,
-                     tm.tm_min,
-                     tm.tm_sec < 60 ? tm.tm_sec : 59,
-                     static_cast<int>(fraction)};
+    const LocalTime time{tm.tm_year + 1900,
+                         tm.tm_mon + 1,
+                         tm.tm_mday,
+                         tm.tm_hour,
+                         tm.tm_min,
+                         tm.tm_sec < 60 ? tm.tm_sec : 59,
+                         static_cast<int>(fraction)};
+    // Packed as minute (high 32 bits), then year 12, month 4, day 5, hour 5, minute 6 bits.
+    if (minute >= 0 && minute <= 0xFFFFFFFF && time.second == seconds - minute * 60 &&
+        time.year >= 0 && time.year < 4096) {
+        const std::uint32_t fields = static_cast<std::uint32_t>(time.year) << 20 |
+                                     static_cast<std::uint32_t>(time.month) << 16 |
+                                     static_cast<std::uint32_t>(time.day) << 11 |
+                                     static_cast<std::uint32_t>(time.hour) << 6 |
+                                     static_cast<std::uint32_t>(time.minute);
+        minute_cache_.store(static_cast<std::uint64_t>(minute) << 32 | fields,
+                            std::memory_order_relaxed);
+    }
+    return time;
 }
 
 system_clock::time_point LinuxClock::host_time(const LocalTime& when) const {

@@ -31,6 +31,8 @@ class LinuxClock : public Clock {
 
   private:
     std::atomic<std::int64_t> offset_ms_{0};  // program time minus host time
+    // The local fields of the minute last converted, with that minute; 0: none yet.
+    mutable std::atomic<std::uint64_t> minute_cache_{0};
 };
 
 }  // namespace zephyx

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -84,8 +85,7 @@ LinuxSerialLink::~LinuxSerialLink() {
 }
 
 std::size_t LinuxSerialLink::waiting() {
-    std::lock_guard<std::mutex> lock(ring_mutex_);
-    return count_;
+    return count_seen_.load(std::memory_order_acquire);
 }
 
 int LinuxSerialLink::read_char() {
@@ -94,8 +94,24 @@ int LinuxSerialLink::read_char() {
     unsigned char c = static_cast<unsigned char>(ring_[head_]);
     head_ = (head_ + 1) % ring_.size();  // 16382 is no power of two: no mask
     --count_;
+    count_seen_.store(count_, std::memory_order_release);
     overflowing_ = false;  // room again: the next drop is a new overflow
     return c;
+}
+
+std::size_t LinuxSerialLink::read_waiting(std::string& into, std::size_t most) {
+    std::lock_guard<std::mutex> lock(ring_mutex_);
+    const std::size_t count = std::min(most, count_);
+    if (count == 0) return 0;
+    // At most two pieces: up to the ring's end, then from its start.
+    const std::size_t first = std::min(count, ring_.size() - head_);
+    into.append(ring_.data() + head_, first);
+    into.append(ring_.data(), count - first);
+    head_ = (head_ + count) % ring_.size();
+    count_ -= count;
+    count_seen_.store(count_, std::memory_order_release);
+    overflowing_ = false;
+    return count;
 }
 
 void LinuxSerialLink::write(const std::string& bytes) {
@@ -123,10 +139,12 @@ void LinuxSerialLink::write(const std::string& bytes) {
 }
 
 FaultCode LinuxSerialLink::take_fault() {
+    if (!fault_seen_.load(std::memory_order_acquire)) return FaultCode::none;
     std::lock_guard<std::mutex> lock(ring_mutex_);
     if (faults_.empty()) return FaultCode::none;
     FaultCode fault = faults_.front();
     faults_.pop_front();
+    fault_seen_.store(!faults_.empty(), std::memory_order_release);
     return fault;
 }
 
@@ -167,13 +185,16 @@ void LinuxSerialLink::store(const char* data, std::size_t size) {
         if (!overflowing_) {
             overflowing_ = true;
             if (faults_.size() < kMaxPendingFaults) faults_.push_back(FaultCode::buffer_overflow);
+            fault_seen_.store(true, std::memory_order_release);
         }
     }
+    count_seen_.store(count_, std::memory_order_release);
 }
 
 void LinuxSerialLink::record(FaultCode fault) {
     std::lock_guard<std::mutex> lock(ring_mutex_);
     if (faults_.size() < kMaxPendingFaults) faults_.push_back(fault);
+    fault_seen_.store(true, std::memory_order_release);
 }
 
 void LinuxSerialLink::lose_device() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <sys/types.h>
+
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -29,14 +31,17 @@ class LinuxSerialLink : public SerialLink {
     LinuxSerialLink(const LinuxSerialLink&) = delete;
     LinuxSerialLink& operator=(const LinuxSerialLink&) = delete;
 
-    // Characters in the ring buffer.
+    // Characters in the ring buffer; takes no lock.
     std::size_t waiting() override;
     // Takes the oldest character in the ring buffer; -1 when it is empty.
     int read_char() override;
+    // Takes up to `most` of the oldest characters under one lock.
+    std::size_t read_waiting(std::string& into, std::size_t most) override;
     // Writes every byte; fault 57 when the device fails or is gone, 24 when it
     // takes nothing for 10 seconds.
     void write(const std::string& bytes) override;
-    // The oldest fault recorded by the receiver and not yet taken; none when none.
+    // The oldest fault recorded by the receiver and not yet taken; none when
+    // none, then without a lock.
     FaultCode take_fault() override;
     // Stops the receiver and closes the device; what was received stays readable.
     void close() override;
@@ -72,6 +77,10 @@ class LinuxSerialLink : public SerialLink {
     std::vector<char> ring_;
     std::size_t head_ = 0;   // index of the oldest character
     std::size_t count_ = 0;  // characters held
+    // Copies of count_ and of "faults_ is not empty" that the main loop reads on
+    // every pass without the lock.
+    std::atomic<std::size_t> count_seen_{0};
+    std::atomic<bool> fault_seen_{false};
     bool overflowing_ = false;
     std::size_t dropped_ = 0;
     std::deque<FaultCode> faults_;

@@ -23,8 +23,10 @@ constexpr double kRetryWait = 1.0;
 
 }  // namespace
 
-LinuxTicker::LinuxTicker(std::chrono::milliseconds batch)
-    : batch_(batch), timer_fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+LinuxTicker::LinuxTicker(std::chrono::milliseconds batch, std::chrono::milliseconds spacing)
+    : batch_(batch),
+      spacing_(spacing),
+      timer_fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
     if (timer_fd_ < 0) throw std::system_error(errno, std::generic_category(), "timerfd_create");
 }
 
@@ -72,7 +74,7 @@ void LinuxTicker::stop() {
 void LinuxTicker::poke() {
     if (poked_.exchange(true)) return;
     std::lock_guard lock(mutex_);
-    SteadyClock::time_point soon = SteadyClock::now() + batch_;
+    SteadyClock::time_point soon = std::max(SteadyClock::now() + batch_, last_call_ + spacing_);
     if (soon < due_) set_timer_locked(soon);
 }
 
@@ -91,6 +93,7 @@ void LinuxTicker::run(std::function<double()> on_tick) {
                 return;
             }
             due_ = SteadyClock::time_point::max();
+            last_call_ = SteadyClock::now();
             poked_ = false;  // pokes from here on ask for another call
         }
         double seconds = kRetryWait;

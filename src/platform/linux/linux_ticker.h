@@ -15,8 +15,11 @@ namespace zephyx {
 class LinuxTicker : public Ticker {
   public:
     // `batch`: how long after a poke the call comes, so that a burst of
-    // changes is handled by one call.
-    explicit LinuxTicker(std::chrono::milliseconds batch = std::chrono::milliseconds(15));
+    // changes is handled by one call; `spacing`: the least time from one call
+    // to a poked one, so that changes that keep coming (a scrolling monitor
+    // area) are shown no more often than the eye needs.
+    explicit LinuxTicker(std::chrono::milliseconds batch = std::chrono::milliseconds(2),
+                         std::chrono::milliseconds spacing = std::chrono::milliseconds(100));
     // Stops the thread.
     ~LinuxTicker() override;
     LinuxTicker(const LinuxTicker&) = delete;
@@ -40,6 +43,8 @@ class LinuxTicker : public Ticker {
     void set_timer_locked(SteadyClock::time_point when);
 
     std::chrono::milliseconds batch_;
+    std::chrono::milliseconds spacing_;
+    SteadyClock::time_point last_call_{};  // when the last call began; `mutex_` held
     int timer_fd_ = -1;  // a monotonic timerfd: the only thing the thread waits for
     std::mutex mutex_;
     bool stopping_ = false;

@@ -211,11 +211,14 @@ TEST_F(StatusClockTest, ScreenUpdatesPushChangedScreensToTheTerminal) {
     EXPECT_EQ(fake.ticker.delay, std::numeric_limits<double>::infinity());
     status_clock_enable(node, true);
     EXPECT_EQ(fake.ticker.pokes, pokes + 4);
+    fake.ticker.fire();
+    EXPECT_EQ(fake.terminal.shows, 6);  // the clock drawn again
+    EXPECT_NE(fake.terminal.cells[(13 * 80 + 70) * 2], ' ');
 
     stop_screen_updates(node);
     EXPECT_FALSE(fake.ticker.tick);
     EXPECT_FALSE(status_clock_on(node));
-    EXPECT_EQ(fake.terminal.shows, 6);  // the last picture, with the clock blanked
+    EXPECT_EQ(fake.terminal.shows, 7);  // the last picture, with the clock blanked
     EXPECT_EQ(fake.terminal.cells[(13 * 80 + 70) * 2], ' ');
     pokes = fake.ticker.pokes;
     node.screen.print("z");  // stopped: nobody to poke

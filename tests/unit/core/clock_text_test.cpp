@@ -19,6 +19,23 @@ TEST(ClockText, DateAndTimeWithLeadingZeros) {
         SCOPED_TRACE(c.date);
         EXPECT_EQ(date_text(c.time), c.date);
         EXPECT_EQ(time_text(c.time), c.time_of_day);
+        EXPECT_TRUE(date_text_is(c.date, c.time));
+    }
+}
+
+// The main loop's look at the date: true only for the very text date_text makes.
+TEST(ClockText, DateTextIsMatchesOnlyThatDate) {
+    const LocalTime june_5{2026, 6, 5, 9, 7, 3, 0};
+    struct Case {
+        const char* text;
+        bool same;
+    } cases[] = {
+        {"06-05-2026", true}, {"06-05-2025", false}, {"06-06-2026", false}, {"07-05-2026", false},
+        {"6-05-2026", false}, {"06/05/2026", false}, {"", false},           {"06-05-20266", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(date_text_is(c.text, june_5), c.same);
     }
 }
 

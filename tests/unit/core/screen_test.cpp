@@ -15,32 +15,43 @@ namespace {
 TEST(ScreenChangeListener, CalledOnceForTheFirstChangeAfterEachSnapshot) {
     struct Case {
         const char* name;
-        std::function<void(Screen&)> change;
+        // Changes the screen; each round writes something other than the round before.
+        std::function<void(Screen&, int round)> change;
     };
-    ScreenImage image{};
     const Case cases[] = {
-        {"print", [](Screen& s) { s.print("hello"); }},
-        {"print_line", [](Screen& s) { s.print_line("hello"); }},
+        {"print", [](Screen& s, int) { s.print("hello"); }},
+        {"print_line", [](Screen& s, int) { s.print_line("hello"); }},
         {"new_line at the bottom",
-         [](Screen& s) {
+         [](Screen& s, int) {
              s.locate(25, 1);
              s.new_line();
          }},
-        {"clear_area", [](Screen& s) { s.clear_area(); }},
-        {"put", [](Screen& s) { s.put(3, 4, 'x', 0x17); }},
-        {"write_text", [](Screen& s) { s.write_text(3, 4, "text", 0x17); }},
-        {"fill", [](Screen& s) { s.fill(3, 1, 80, 'x', 0x17); }},
-        {"restore", [&image](Screen& s) { s.restore(image); }},
-        {"scroll_up", [](Screen& s) { s.scroll_up(1, 1, 80, 25, 1, 0x07); }},
+        {"clear_area",
+         [](Screen& s, int round) {
+             s.set_colour(round, 1);
+             s.clear_area();
+         }},
+        {"put", [](Screen& s, int round) { s.put(3, 4, 'x', 0x17 + round); }},
+        {"write_text", [](Screen& s, int round) { s.write_text(3, 4, "text", 0x17 + round); }},
+        {"fill", [](Screen& s, int round) { s.fill(3, 1, 80, 'x', 0x17 + round); }},
+        {"restore",
+         [](Screen& s, int round) {
+             ScreenImage image{};
+             image[0] = static_cast<std::uint8_t>('a' + round);
+             s.restore(image);
+         }},
+        {"scroll_up", [](Screen& s, int) { s.scroll_up(1, 1, 80, 25, 1, 0x07); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Screen screen;
+        // Every row different, so that each scroll moves something.
+        for (int row = 1; row <= Screen::rows; ++row) screen.fill(row, 1, 80, '@' + row, 0x07);
         int calls = 0;
         screen.set_change_listener([&calls] { ++calls; });
-        c.change(screen);
+        c.change(screen, 0);
         EXPECT_EQ(calls, 1);
-        c.change(screen);
+        c.change(screen, 1);
         screen.print("more");
         screen.fill(10, 1, 80, '-', 0x07);
         EXPECT_EQ(calls, 1);  // a burst costs one call
@@ -50,8 +61,53 @@ TEST(ScreenChangeListener, CalledOnceForTheFirstChangeAfterEachSnapshot) {
         std::uint64_t version = 0;
         screen.snapshot(cells, row, column, version);
         EXPECT_EQ(calls, 1);
-        c.change(screen);
+        c.change(screen, 2);
         EXPECT_EQ(calls, 2);
+    }
+}
+
+// Writing a cell as it already is changes nothing: no wake-up of the screen
+// thread and no picture to take.
+TEST(ScreenChangeListener, WritesThatLeaveEveryCellAsItWasAreNoChange) {
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> write;
+    };
+    const Case cases[] = {
+        {"put", [](Screen& s) { s.put(3, 4, 'x', 0x17); }},
+        {"write_text", [](Screen& s) { s.write_text(3, 4, "xyz", 0x17); }},
+        {"fill", [](Screen& s) { s.fill(5, 1, 80, ' ', 0x07); }},
+        {"clear_area",
+         [](Screen& s) {
+             s.set_print_area(5, 8);
+             s.clear_area();
+         }},
+        {"print_glyphs",
+         [](Screen& s) {
+             s.locate(3, 4);
+             s.set_colour(7, 1);
+             s.print_glyphs("xyz");
+         }},
+        {"scroll_up over blank rows", [](Screen& s) { s.scroll_up(1, 5, 80, 8, 1, 0x07); }},
+        {"restore the same image",
+         [](Screen& s) {
+             ScreenImage image;
+             s.save(image);
+             s.restore(image);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        screen.write_text(3, 4, "xyz", 0x17);
+        CellBuffer cells;
+        int row = 0, column = 0;
+        ASSERT_TRUE(screen.take_picture(cells, row, column));
+        int calls = 0;
+        screen.set_change_listener([&calls] { ++calls; });
+        c.write(screen);
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(screen.take_picture(cells, row, column));
     }
 }
 

@@ -227,7 +227,7 @@ TEST_F(TncReceive, OneCharacterPerPoll) {
     link.receive("ABC");
     poll_tnc(node);
     EXPECT_EQ(node.state.tnc.current_line, "A");
-    EXPECT_EQ(link.waiting(), 2u);
+    EXPECT_EQ(tnc_chars_waiting(node.state.tnc), 2u);
     poll_tnc(node);
     EXPECT_EQ(node.state.tnc.current_line, "AB");
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace zephyx {
 namespace {
@@ -65,6 +66,31 @@ TEST(LinuxTicker, PokesDuringACallLeadToOneMoreCall) {
     ASSERT_TRUE(calls.reach(2));
     ticker.stop();
     EXPECT_EQ(calls.now(), 2);
+}
+
+// Changes that keep coming are shown at the spacing, not at every poke: the
+// poked call waits until the spacing since the last call has passed.
+TEST(LinuxTicker, APokeSoonAfterACallWaitsForTheSpacing) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    LinuxTicker ticker(milliseconds(1), milliseconds(200));
+    Calls calls;
+    std::mutex times_mutex;
+    std::vector<steady_clock::time_point> times;
+    ticker.start([&] {
+        {
+            std::lock_guard lock(times_mutex);
+            times.push_back(steady_clock::now());
+        }
+        calls.add();
+        return kOnlyWhenPoked;
+    });
+    ASSERT_TRUE(calls.reach(1));
+    ticker.poke();
+    ASSERT_TRUE(calls.reach(2));
+    ticker.stop();
+    std::lock_guard lock(times_mutex);
+    EXPECT_GE(times[1] - times[0], milliseconds(200));
 }
 
 TEST(LinuxTicker, CallsAgainAfterTheDelayItAskedFor) {
