@@ -61,6 +61,7 @@ class FakeFile : public File {
         pos_ += size;
     }
     void flush() override {}
+    std::uint64_t size() override { return fs_.files[name_].data.size(); }
 
   private:
     FakeFileSystem& fs_;

@@ -43,6 +43,7 @@ class FakeFileSystem : public FileSystem {
     std::optional<LocalTime> modified(const std::string& name) override;
     void set_modified(const std::string& name, const LocalTime& when) override;
     void replace(const std::string& name, const std::string& contents) override;
+    void remove_leftovers() override { ++leftover_sweeps; }
 
     // The stored name matching `name` (exact first, then without case), or "".
     std::string find(const std::string& name) const;
@@ -54,6 +55,7 @@ class FakeFileSystem : public FileSystem {
     std::map<std::string, Entry> files;
     FaultCode write_fault = FaultCode::none;       // when set, every write raises it (disk_full)
     std::map<std::string, FaultCode> open_faults;  // upper-cased name -> fault raised on open
+    int leftover_sweeps = 0;                       // calls of remove_leftovers
 
   private:
     Clock& clock_;

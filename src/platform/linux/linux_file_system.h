@@ -42,6 +42,9 @@ class LinuxFileSystem : public FileSystem {
     // Writes a temporary file in the same folder, pushes it and the folder to
     // the disk and renames it over the file found (or the name as written).
     void replace(const std::string& name, const std::string& contents) override;
+    // Removes the temporary files of replace in the folder, except those of a
+    // process still running (another node in the same folder).
+    void remove_leftovers() override;
 
     // Where a DOS name lives on the host.
     struct Place {

@@ -316,6 +316,7 @@ class CountingFiles : public FileSystem {
     void replace(const std::string& name, const std::string& contents) override {
         inner_.replace(name, contents);
     }
+    void remove_leftovers() override { inner_.remove_leftovers(); }
 
     std::vector<std::size_t> reads;  // bytes returned by each read
     int writes = 0;
@@ -334,6 +335,7 @@ class CountingFiles : public FileSystem {
             file->write(buffer, size);
         }
         void flush() override { file->flush(); }
+        std::uint64_t size() override { return file->size(); }
         CountingFiles& owner;
         std::unique_ptr<File> file;
     };

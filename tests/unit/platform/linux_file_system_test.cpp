@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "fault_of.h"
 #include "platform/linux/errno_fault.h"
@@ -244,6 +245,46 @@ TEST_F(LinuxFileSystemTest, AFailedReplaceKeepsTheOldFile) {
     EXPECT_EQ(fault, 61);
     EXPECT_EQ(read_file(folder / "YTD.DAT"), "old");
     EXPECT_EQ(entries(folder), (std::set<std::string>{"floppy", "YTD.DAT"}));
+}
+
+// An append that runs into a size limit part-way takes its bytes back: the
+// file keeps whole writes only, and the limit is a full disk (61).
+TEST_F(LinuxFileSystemTest, AnAppendCutShortLeavesNoPartOfIt) {
+    write_file(folder / "WX.LOG", "0123456789");
+    struct sigaction ignore {
+    }, old_action{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old_action);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 16;
+    auto file = files.open("wx.log", OpenMode::append);
+    setrlimit(RLIMIT_FSIZE, &small);
+    int fault = fault_of([&] { file->write("abcdefghijklmn", 14); });
+    const std::uint64_t size_after = file->size();
+    file->write("abc", 3);  // fits under the limit
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    sigaction(SIGXFSZ, &old_action, nullptr);
+
+    EXPECT_EQ(fault, 61);
+    EXPECT_EQ(size_after, 10u);
+    EXPECT_EQ(read_file(folder / "WX.LOG"), "0123456789abc");
+}
+
+// What a replace cut short by a crash leaves is removed; files that merely
+// look alike, and those of a process still running, stay.
+TEST_F(LinuxFileSystemTest, LeftoversOfAReplaceAreRemoved) {
+    const std::string running = std::to_string(getpid());
+    const std::string gone = "2147483646";  // above any process id the kernel hands out
+    for (const std::string& name : std::vector<std::string>{
+             ".YTD.DAT." + gone + ".0.tmp", ".zphx.cfg." + gone + ".17.tmp",
+             ".YTD.DAT." + running + ".3.tmp", "YTD.DAT", "notes.tmp", ".x.12a.0.tmp", ".tmp"})
+        write_file(folder / name, "x");
+    files.remove_leftovers();
+    EXPECT_EQ(entries(folder),
+              (std::set<std::string>{"floppy", ".YTD.DAT." + running + ".3.tmp", "YTD.DAT",
+                                     "notes.tmp", ".x.12a.0.tmp", ".tmp"}));
 }
 
 TEST_F(LinuxFileSystemTest, ReplaceRefusesAReadOnlyFileAndAFolder) {
