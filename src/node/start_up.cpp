@@ -45,11 +45,6 @@ void wait_for_station_data(Node& node) {
     }
 }
 
-// The kind of a station record: its second character ("*" or "#"), 0 when too short.
-char record_kind(const std::string& record) {
-    return record.size() >= 2 ? record[1] : '\0';
-}
-
 // Steps 16-20 each run on their own: a fault in one is recorded and start-up
 // goes on, so a bad table file cannot cost the first record or YTD.DAT.
 void run_step(Node& node, const std::function<void()>& step) {
@@ -117,15 +112,10 @@ void start_up(Node& node, const std::string& command_line) {
     });
     run_step(node, [&] { read_year_to_date(node); });  // 19
     run_step(node, [&] {                               // 20
-        if (s.quick_start) {
-            // Continued without opening records, so the speed scale that they
-            // would have set comes from the current record here.
-            s.log_open = 1;
-            reopen_data_log(node);
-            s.log_speed_factor = record_kind(s.station_input.current_record) == '*' ? 1.55f : 1.0f;
-        } else {
+        if (s.quick_start)
+            resume_data_log(node);
+        else
             open_data_log(node);
-        }
     });
 }
 

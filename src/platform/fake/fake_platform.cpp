@@ -60,7 +60,7 @@ class FakeFile : public File {
         std::copy_n(buffer, size, data.begin() + static_cast<std::ptrdiff_t>(pos_));
         pos_ += size;
     }
-    void flush() override {}
+    void flush() override { ++fs_.flushes; }
     std::uint64_t size() override { return fs_.files[name_].data.size(); }
 
   private:

@@ -15,7 +15,7 @@ namespace zephyx {
 namespace {
 
 // A node past start-up: links open, clock at 10:00:00 on 06-15-2026, the first
-// update due at 10:05:00, nothing connected.
+// update due at 10:05:00, nothing connected, the station's record at hand.
 struct LoopTest : ::testing::Test {
     TestNode t;
     StationState& s = t.node.state;
@@ -23,7 +23,9 @@ struct LoopTest : ::testing::Test {
     void SetUp() override {
         t.fake.clock.set(2026, 6, 15, 10, 0, 0);
         t.node.config.tnc_port = "COM1";
+        t.node.config.log_name = "WX.LOG";
         t.node.station_port = "COM2";
+        s.station_input.current_record = "?*41C5D00000012";
         open_tnc_link(t.node);
         s.last_date = "06-15-2026";
         s.tick_base = 36000;
