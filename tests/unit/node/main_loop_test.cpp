@@ -52,9 +52,9 @@ TEST_F(LoopTest, AnyExceptionOfAPassIsRecordedAndTheLoopGoesOn) {
     };
     const Case cases[] = {
         {"a device's plain runtime_error", [] { throw std::runtime_error("keyboard gone"); },
-         "Error 75 (path or file access error)"},
-        {"no memory", [] { throw std::bad_alloc(); }, "Error 7 (out of memory)"},
-        {"a fault", [] { throw Fault(FaultCode::disk_full); }, "Error 61 (disk full)"},
+         " 75...06-15-2026...10:00:00"},
+        {"no memory", [] { throw std::bad_alloc(); }, " 7...06-15-2026...10:00:00"},
+        {"a fault", [] { throw Fault(FaultCode::disk_full); }, " 61...06-15-2026...10:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +76,7 @@ TEST_F(LoopTest, ScreenThreadFaultsAreRecordedByTheLoop) {
     t.node.screen_faults = 3;
     EXPECT_FALSE(run_guarded_pass(t.node));
     EXPECT_EQ(s.error_count, 1);
-    EXPECT_EQ(s.last_error, "Error 25 (device fault)");
+    EXPECT_EQ(s.last_error, " 25...06-15-2026...10:00:00");
     EXPECT_TRUE(run_guarded_pass(t.node));
     EXPECT_EQ(s.error_count, 1);
 }
