@@ -288,8 +288,8 @@ void check_update_tick(Node& node) {
     std::string today_text = date_text(now);
     if (now.hour == 23 && now.minute >= 55 && s.history_date != today_text) {
         s.history_date = today_text;
-        write_daily_history(node);
-        update_year_to_date(node);
+        write_daily_history(node, s.last_date, rain_today(node));
+        update_year_to_date(node, rain_today(node));
     }
     if (now.minute == 25 || now.minute == 55) {
         close_data_log(node);

@@ -161,6 +161,7 @@ void FakeFileSystem::remove(const std::string& name) {
 }
 
 void FakeFileSystem::rename(const std::string& from, const std::string& to) {
+    if (rename_fault != FaultCode::none) throw Fault(rename_fault);
     std::string found = find(from);
     if (found.empty()) throw Fault(FaultCode::file_not_found);
     if (!find(to).empty()) throw Fault(FaultCode::file_already_exists);
