@@ -94,6 +94,8 @@ void start_up(Node& node, const std::string& command_line) {
     draw_main_frame(node);
 
     // 15: from here faults go to the error handler (run_step, the main loop).
+    // What a replace cut short by a crash or a power cut left goes first.
+    run_step(node, [&] { p.files.remove_leftovers(); });
     run_step(node, [&] {  // 16
         load_function_keys(node);
         load_locations(node);
@@ -111,7 +113,9 @@ void start_up(Node& node, const std::string& command_line) {
         }
     });
     run_step(node, [&] { read_year_to_date(node); });  // 19
-    run_step(node, [&] {                               // 20
+    // A node that was down over the turn of a month files that month first.
+    run_step(node, [&] { catch_up_month(node); });
+    run_step(node, [&] {  // 20
         if (s.quick_start)
             resume_data_log(node);
         else

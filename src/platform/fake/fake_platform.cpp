@@ -183,6 +183,8 @@ void FakeFileSystem::set_modified(const std::string& name, const LocalTime& when
 }
 
 void FakeFileSystem::replace(const std::string& name, const std::string& contents) {
+    auto fault = open_faults.find(upper(name));
+    if (fault != open_faults.end()) throw Fault(fault->second);
     if (write_fault != FaultCode::none) throw Fault(write_fault);
     std::string found = find(name);
     files[found.empty() ? name : found] = Entry{contents, clock_.now(), true};

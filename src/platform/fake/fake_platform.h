@@ -54,7 +54,7 @@ class FakeFileSystem : public FileSystem {
 
     std::map<std::string, Entry> files;
     FaultCode write_fault = FaultCode::none;       // when set, every write raises it (disk_full)
-    std::map<std::string, FaultCode> open_faults;  // upper-cased name -> fault raised on open
+    std::map<std::string, FaultCode> open_faults;  // upper-cased name -> fault of open and replace
     FaultCode rename_fault = FaultCode::none;      // when set, every rename raises it
     int leftover_sweeps = 0;                       // calls of remove_leftovers
     int flushes = 0;                               // files pushed to the disk (File::flush)
