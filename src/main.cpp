@@ -1,4 +1,5 @@
 // The node: builds the real platform, starts up and runs the main loop.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     std::string command_line;
     for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
 
+    // A file size limit then fails the write (disk full) instead of ending the node.
+    std::signal(SIGXFSZ, SIG_IGN);
     zephyx::LinuxPlatform linux_platform;
     zephyx::Node node(linux_platform.platform());
     // SIGTERM, SIGHUP and the like end the program with the terminal restored.
