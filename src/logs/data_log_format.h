@@ -37,8 +37,11 @@ namespace zephyx {
 // the kinds apart. Each change record belongs to the update 300 s after the
 // previous record.
 
-// The block mark of a header.
+// The block mark of a header, its last byte, and the sizes of the blocks.
 constexpr std::uint8_t kHeaderMark = 0xF0;
+constexpr std::uint8_t kHeaderEnd = 0x05;
+constexpr std::size_t kHeaderBytes = 6;
+constexpr std::size_t kFullBytes = 8;
 // Seconds between two updates: how far a reader places each change record.
 constexpr int kLogUpdateSeconds = 300;
 // The mask bits of the change record's fields.
