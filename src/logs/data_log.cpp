@@ -14,6 +14,11 @@ namespace {
 // off (a stall, a gap in the updates, a clock set), a header dates it anew.
 constexpr std::int64_t kPlacementSlackSeconds = kLogUpdateSeconds / 2;
 
+// The day number of a time of the log.
+std::int64_t day_of(std::int64_t log_seconds) {
+    return log_seconds >= 0 ? log_seconds / 86400 : (log_seconds - 86399) / 86400;
+}
+
 // Opens the file after its last byte unless it is open.
 void open_log_file(Node& node) {
     StationState& s = node.state;
@@ -68,12 +73,12 @@ void write_data_record(Node& node) {
     StationState& s = node.state;
     const std::uint8_t mask = s.change.bits;
     const DataLogCursor& cursor = s.log_cursor;
-    const std::int64_t off_by =
-        log_time_of(node.platform.clock.now()) - (cursor.row.seconds + kLogUpdateSeconds);
+    const std::int64_t now = log_time_of(node.platform.clock.now());
+    const std::int64_t placed = cursor.row.seconds + kLogUpdateSeconds;
     // A mask with bits of values the log does not hold, a log found closed, or
-    // a time a reader would not place the record at: a header instead.
+    // a time or a date a reader would not place the record at: a header instead.
     if ((mask & ~kLogFields) != 0 || !s.log_open || !node.data_log || !cursor.placed ||
-        std::llabs(off_by) > kPlacementSlackSeconds) {
+        std::llabs(now - placed) > kPlacementSlackSeconds || day_of(now) != day_of(placed)) {
         open_data_log(node);
         return;
     }

@@ -119,6 +119,20 @@ TEST_F(DataLogTest, AHeaderDatesTheRecordWhereAReaderWouldMisplaceIt) {
     }
 }
 
+// Run at 23:59:50, 130 s before where a reader would place it, the record
+// would fall on the next date: a header keeps it on its own.
+TEST_F(DataLogTest, ARecordIsNeverPlacedOnAnotherDate) {
+    t.fake.clock.set(1997, 6, 15, 23, 57, 0);
+    open_data_log(t.node);
+    update(170, "?*41C5D00000012", 0);
+    EXPECT_EQ(log().size(), 28u);
+    update(300, "?*41C5D00000012", 0);
+    EXPECT_EQ(log().size(), 29u);
+    const DataLogReading reading = read_data_log(log());
+    ASSERT_EQ(reading.rows.size(), 3u);
+    EXPECT_EQ(reading.rows[1].seconds % 86400, 23 * 3600 + 59 * 60 + 50);
+}
+
 TEST_F(DataLogTest, ATickFindingTheLogClosedOpensItWithAHeader) {
     open_data_log(t.node);
     close_data_log(t.node);
