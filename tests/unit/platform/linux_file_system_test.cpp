@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -285,6 +287,32 @@ TEST_F(LinuxFileSystemTest, LeftoversOfAReplaceAreRemoved) {
     EXPECT_EQ(entries(folder),
               (std::set<std::string>{"floppy", ".YTD.DAT." + running + ".3.tmp", "YTD.DAT",
                                      "notes.tmp", ".x.12a.0.tmp", ".tmp"}));
+}
+
+// A power cut in the middle of a replace: a child rewriting a 1 MB file is
+// killed at random moments. The file is always whole, the old or the new one,
+// and what the child left behind is swept away afterwards.
+TEST_F(LinuxFileSystemTest, AReplaceKilledAtAnyMomentLeavesAWholeFile) {
+    const std::string one(1 << 20, '1');
+    const std::string two(1 << 20, '2');
+    files.replace("YTD.DAT", one);
+    std::mt19937 random(20260615);
+    for (int kill = 0; kill < 200; ++kill) {
+        SCOPED_TRACE(kill);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) files.replace("YTD.DAT", i % 2 ? one : two);
+        }
+        usleep(static_cast<useconds_t>(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string now = read_file(folder / "YTD.DAT");
+        ASSERT_TRUE(now == one || now == two) << now.size() << " bytes";
+    }
+    files.remove_leftovers();
+    EXPECT_EQ(entries(folder), (std::set<std::string>{"floppy", "YTD.DAT"}));
 }
 
 TEST_F(LinuxFileSystemTest, ReplaceRefusesAReadOnlyFileAndAFolder) {
