@@ -232,7 +232,7 @@ class Rig:
             raise AssertionError("tmux %s: %s" % (arguments[0], result.stderr.strip()))
         return result.stdout
 
-    def _start_pane(self, command):
+    def _start_pane(self, command, folder=None):
         # Options set at server start, so they hold before the program can end: no status line
         # (it would take a row), and a dead pane keeps its last screen without a notice.
         self.write_file("tmux.conf",
@@ -245,7 +245,7 @@ class Rig:
         environment.pop("TMUX", None)
         result = subprocess.run(
             ["tmux", "-u", "-L", self.socket, "-f", self.path("tmux.conf"), "new-session", "-d",
-             "-s", "node", "-x", str(COLUMNS), "-y", str(ROWS), "-c", self.work, command],
+             "-s", "node", "-x", str(COLUMNS), "-y", str(ROWS), "-c", folder or self.work, command],
             capture_output=True, text=True, env=environment)
         if result.returncode != 0:
             raise AssertionError("tmux new-session: " + result.stderr.strip())
@@ -265,9 +265,10 @@ class Rig:
             variables["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
         return variables
 
-    def start_node(self, *options, start=None, speed=None):
+    def start_node(self, *options, start=None, speed=None, folder=None):
         """Runs the node in the pane through a wrapper that writes its exit status to
-        node.status. `start` ("YYYY-MM-DD hh:mm:ss") and `speed` set the node's fake clock."""
+        node.status. `start` ("YYYY-MM-DD hh:mm:ss") and `speed` set the node's fake clock;
+        `folder` is its working folder (by default the rig's)."""
         variables = self.node_environment(start, speed)
         command = "env " + " ".join("%s=%s" % (k, shell_quote(v)) for k, v in variables.items())
         command += " " + shell_quote(os.path.join(BIN, "zephyx"))
@@ -275,8 +276,19 @@ class Rig:
         self.write_file("run-node.sh",
                         "#!/bin/sh\n%s\necho $? > %s\n" % (command,
                                                           shell_quote(self.path("node.status"))))
-        self._start_pane("sh " + shell_quote(self.path("run-node.sh")))
+        self._start_pane("sh " + shell_quote(self.path("run-node.sh")), folder)
         self.node_pid = self._child_of_pane()
+
+    def end_pane(self):
+        """Ends the tmux server and whatever still runs in its pane, so that a node can be
+        started again; the simulators go on."""
+        if self.tmux_running:
+            self._tmux("kill-server", check=False)
+            self.tmux_running = False
+            if self.tmux_socket and os.path.exists(self.tmux_socket):
+                os.unlink(self.tmux_socket)
+        if os.path.exists(self.path("node.status")):
+            os.unlink(self.path("node.status"))
 
     def start_shell(self, variables=None):
         """Runs an interactive shell with the prompt '$ ', the binaries on its PATH and the
@@ -431,12 +443,8 @@ class Rig:
                     os.kill(self.node_pid, signal.SIGKILL)
                 except OSError:
                     pass
-        if self.tmux_running:
-            self._tmux("kill-server", check=False)
-            self.tmux_running = False
-            # The server may leave its socket behind.
-            if self.tmux_socket and os.path.exists(self.tmux_socket):
-                os.unlink(self.tmux_socket)
+        # The server may leave its socket behind.
+        self.end_pane()
         for process in (self.station, self.tnc):
             if process and process.poll() is None:
                 process.terminate()
