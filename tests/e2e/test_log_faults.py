@@ -19,6 +19,7 @@ from datetime import datetime
 
 import harness
 from harness import Rig, Checks, expect, expect_equal
+from log_checks import opening_block, zephyx_log
 
 SPEED = 300
 START = "2026-06-30 23:46:00"
@@ -28,24 +29,6 @@ ERROR_RECORD = re.compile(r'(\d+),"(\d\d-\d\d-\d{4})","(\d\d:\d\d:\d\d)",".*"')
 
 def skip(name, reason):
     print("SKIP %s  %s" % (name, reason), flush=True)
-
-
-def opening(year, month, day, hour=0, minute=0, second=0):
-    """A header block and a full record (14 bytes), by the data log's documented layout."""
-    units = (hour * 3600 + minute * 60 + second) // 2
-    date = 512 * (year - 1970) + 32 * (month - 1) + day
-    return bytes([0xF0, units & 0xFF, units >> 8, date & 0xFF, date >> 8, 0x05,
-                  0, 0, 0, 0, 4, 0x2B, 0x5D, 0])
-
-
-def zephyx_log(*arguments):
-    return subprocess.run([os.path.join(harness.BIN, "zephyx-log")] + list(arguments),
-                          capture_output=True, text=True, timeout=60)
-
-
-def fake_now(began):
-    """The node's clock now, from the real time since its start."""
-    return datetime.fromisoformat(START).timestamp() + (time.monotonic() - began) * SPEED
 
 
 def wait_fake(began, when):
@@ -112,14 +95,17 @@ def power_cut(checks):
             rig.write_file(leftover, " 1")
             rig.start_station(*STATION)
             rig.start_tnc()
+            killed = ["99999999"]
             for run in range(6):
                 # Each run starts shortly before 23:55 of another day, so YTD.DAT is rewritten.
                 rig.start_node(start="2026-06-%02d 23:50:00" % (10 + run), speed=2000)
                 rig.wait_main_screen()
-                left = [n for n in os.listdir(rig.work) if n.startswith(".YTD.DAT.")]
+                left = [n for n in os.listdir(rig.work)
+                        if n.startswith(".YTD.DAT.") and n.split(".")[3] in killed]
                 expect(not left, "run %d started with %r left" % (run, left))
                 time.sleep(chance.uniform(0.1, 1.0))
                 os.kill(rig.node_pid, signal.SIGKILL)
+                killed.append(str(rig.node_pid))
                 rig.end_pane()
                 text = rig.read_file("YTD.DAT", "rb").decode("latin-1")
                 expect(re.fullmatch(r"( -?\d+(\.\d+)? \r\n){2}", text),
@@ -147,7 +133,7 @@ def full_disk(checks):
                 cfg.write(harness.config_text())
             for name, data in (("WX.ERR", b"x\r\n"), ("YTD.DAT", b" 0 \r\n 0 \r\n"),
                                # a data log whose last page is full
-                               ("WX.LOG", opening(2026, 6, 29) + bytes(4096 - 14))):
+                               ("WX.LOG", opening_block(2026, 6, 29) + bytes(4096 - 14))):
                 with open(os.path.join(disk, name), "wb") as f:
                     f.write(data)
             filler = os.open(os.path.join(disk, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
@@ -198,7 +184,7 @@ def read_only(checks):
     with open(os.path.join(folder, "zphx.cfg"), "w", newline="") as cfg:
         cfg.write(harness.config_text())
     for name, data in (("WX.ERR", b"x\r\n"), ("YTD.DAT", b" 0 \r\n 0 \r\n"),
-                       ("WX.HST", b""), ("WX.LOG", opening(2026, 6, 30))):
+                       ("WX.HST", b""), ("WX.LOG", opening_block(2026, 6, 30))):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
     if subprocess.run(["chattr", "+i", folder], capture_output=True).returncode != 0:

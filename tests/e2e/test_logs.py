@@ -5,13 +5,12 @@ data log opening with a header and running to a tick after 23:50, and zephyx-log
 file without a warning. The two runs go at the same time to keep the suite short; each ends
 with ALT+Q and "Y" as a user would end it."""
 import os
-import subprocess
 import threading
 import time
-from datetime import datetime, timedelta
+from datetime import datetime
 
-import harness
 from harness import Rig, Checks, expect, expect_equal
+from log_checks import csv_rows, day_problems, rows_by_date, zephyx_log
 
 SPEED = 4000
 GAUGE = 100
@@ -24,32 +23,6 @@ RUNS = [
     ("year", "2026-12-30 22:00:00", "2027-01-02 00:30:00", "1226.LOG",
      ["2026-12-30", "2026-12-31", "2027-01-01"]),
 ]
-
-
-def blocks(data):
-    """The kind of each block of a data log ("header" or "change"), by its documented layout:
-    a header and its full record are 14 bytes, a change record a mask and its fields."""
-    kinds, pos = [], 0
-    while pos < len(data):
-        mask = data[pos]
-        if mask == 0xF0:
-            kinds.append("header")
-            pos += 14
-        else:
-            kinds.append("change")
-            pos += 1 + bool(mask & 64) + bool(mask & 32) + 2 * bool(mask & 16) + 2 * bool(mask & 8)
-    return kinds
-
-
-def zephyx_log(*arguments):
-    return subprocess.run([os.path.join(harness.BIN, "zephyx-log")] + list(arguments),
-                          capture_output=True, text=True, timeout=60)
-
-
-def csv_rows(text):
-    lines = text.strip().split("\n")
-    header = lines[0].split(",")
-    return [dict(zip(header, line.split(","))) for line in lines[1:]]
 
 
 class Run:
@@ -121,28 +94,8 @@ def check_runs(checks, runs):
                 history[row["date"]] = round(float(row["rain_in"]) * GAUGE)
 
         def dates_open_with_a_header():
-            rows = csv_rows(zephyx_log("datalog", *[run.rig.path(n) for n in logs]).stdout)
-            kinds = sum((blocks(files[n]) for n in logs), [])
-            expect_equal(len(kinds), len(rows), "blocks and rows")
-            by_date = {}
-            for row, kind in zip(rows, kinds):
-                by_date.setdefault(row["date"], []).append((row, kind))
-            dates = sorted(by_date)
-            for date in dates[1:]:
-                first_row, first_kind = by_date[date][0]
-                expect(first_kind == "header" and first_row["time"] < "00:02:00",
-                       "%s opens with a %s at %s" % (date, first_kind, first_row["time"]))
-            for date in dates[:-1]:
-                last_row = by_date[date][-1][0]
-                expect(last_row["time"] >= "23:50:00",
-                       "%s ends with a row at %s" % (date, last_row["time"]))
-            # From the second day the day's rain is what its rows' counter gained.
-            for date in dates[1:]:
-                if date not in history:
-                    continue
-                day = by_date[date]
-                gained = int(day[-1][0]["rain_counter"]) - int(day[0][0]["rain_counter"])
-                expect_equal(history[date], gained, "rain of %s in WX.HST" % date)
+            problems = day_problems(rows_by_date(run.rig.work, logs), history)
+            expect(not problems, "; ".join(problems))
 
         def year_to_date_adds_up():
             lines = files["YTD.DAT"].decode("latin-1").split("\r\n")
