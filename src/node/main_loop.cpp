@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 
 #include "console/dialogs.h"
@@ -265,13 +264,8 @@ void check_idle_time_out(Node& node) {
     send_disconnect(node);
 }
 
-// Steps of the timed work that write the logs run on their own: a fault in
+// Step 5. Each step that writes a log runs guarded, on its own: a fault in
 // one is recorded, and the steps after it still run.
-void log_step(Node& node, const std::function<void()>& step) {
-    run_guarded(node, step);
-}
-
-// Step 5.
 void check_update_tick(Node& node) {
     StationState& s = node.state;
     if (s.monitor_mode || s.updates_off) return;
@@ -286,7 +280,7 @@ void check_update_tick(Node& node) {
     s.last_tick_date = date_text(now);
     s.last_tick_seconds = s.tick_base;
     run_update(node);
-    log_step(node, [&] { write_data_record(node); });
+    run_guarded(node, [&] { write_data_record(node); });
     if (s.beacon_interval != 0) {
         if (s.beacon_tick_count >= s.beacon_interval - 1 && s.connected == 0) {
             s.beacon_tick_count = 0;
@@ -300,11 +294,11 @@ void check_update_tick(Node& node) {
     // date, so a tick that drifted off the five-minute marks still writes it.
     if (now.hour == 23 && now.minute >= 55 && s.history_date != s.last_date) {
         s.history_date = s.last_date;
-        log_step(node, [&] { write_daily_history(node, s.last_date, rain_today(node)); });
-        log_step(node, [&] { update_year_to_date(node, rain_today(node)); });
+        run_guarded(node, [&] { write_daily_history(node, s.last_date, rain_today(node)); });
+        run_guarded(node, [&] { update_year_to_date(node, rain_today(node)); });
     }
     // Twice an hour the log's contents reach the disk.
-    if (now.minute == 25 || now.minute == 55) log_step(node, [&] { reopen_data_log(node); });
+    if (now.minute == 25 || now.minute == 55) run_guarded(node, [&] { reopen_data_log(node); });
 }
 
 // Months since the year 0 of a date MM-DD-YYYY; nothing when it is not one.
@@ -335,11 +329,11 @@ void close_day_late(Node& node, const std::string& day) {
         return;
     s.history_date = day;
     const float rain = s.rain.rain_at_last_update;
-    log_step(node, [&] { write_daily_history(node, day, rain); });
-    log_step(node, [&] { update_year_to_date(node, rain); });
+    run_guarded(node, [&] { write_daily_history(node, day, rain); });
+    run_guarded(node, [&] { update_year_to_date(node, rain); });
 }
 
-// Step 6.
+// Step 6. Its log steps run guarded, as the tick's do.
 void check_date_change(Node& node) {
     StationState& s = node.state;
     std::string date = today(node);
@@ -350,10 +344,11 @@ void check_date_change(Node& node) {
     if (!s.monitor_mode) {
         close_day_late(node, previous);
         new_day_rain_reset(node);
-        log_step(node, [&] { close_data_log(node); });
-        if (month_ended(previous, date)) log_step(node, [&] { monthly_rollover(node, previous); });
+        run_guarded(node, [&] { close_data_log(node); });
+        if (month_ended(previous, date))
+            run_guarded(node, [&] { monthly_rollover(node, previous); });
         run_update(node);
-        log_step(node, [&] { open_data_log(node); });
+        run_guarded(node, [&] { open_data_log(node); });
         s.tick_base = clock_seconds_rounded(node);
         node.screen.set_print_area(23, 25);
         node.screen.fill(23, 40, 15, ' ', text_attribute(0, 7));
