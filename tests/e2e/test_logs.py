@@ -115,7 +115,7 @@ def check_runs(checks, runs):
 
 def main():
     checks = Checks()
-    runs = [Run(*spec) for spec in RUNS]
+    runs = [Run(*run) for run in RUNS]
     try:
         threads = [threading.Thread(target=run.run) for run in runs]
         for thread in threads:
