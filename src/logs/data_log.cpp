@@ -14,11 +14,6 @@ namespace {
 // off (a stall, a gap in the updates, a clock set), a header dates it anew.
 constexpr std::int64_t kPlacementSlackSeconds = kLogUpdateSeconds / 2;
 
-// The day number of a time of the log.
-std::int64_t day_of(std::int64_t log_seconds) {
-    return log_seconds >= 0 ? log_seconds / 86400 : (log_seconds - 86399) / 86400;
-}
-
 // Opens the file after its last byte unless it is open.
 void open_log_file(Node& node) {
     StationState& s = node.state;
@@ -78,7 +73,8 @@ void write_data_record(Node& node) {
     // A mask with bits of values the log does not hold, a log found closed, or
     // a time or a date a reader would not place the record at: a header instead.
     if ((mask & ~kLogFields) != 0 || !s.log_open || !node.data_log || !cursor.placed ||
-        std::llabs(now - placed) > kPlacementSlackSeconds || day_of(now) != day_of(placed)) {
+        std::llabs(now - placed) > kPlacementSlackSeconds ||
+        log_day_of(now) != log_day_of(placed)) {
         open_data_log(node);
         return;
     }

@@ -13,7 +13,6 @@ namespace zephyx {
 namespace {
 
 constexpr int kLastDateValue = 0xFFFF;
-constexpr std::int64_t kDaySeconds = 86400;
 
 std::uint8_t pair_byte(std::string_view record, int first) {
     return static_cast<std::uint8_t>(record_field(record, first, 2));
@@ -35,7 +34,7 @@ double log_speed_factor_of(std::string_view record) {
 }
 
 std::int64_t log_time_of(const LocalTime& when) {
-    return days_from_civil(when.year, when.month, when.day) * kDaySeconds + when.hour * 3600 +
+    return days_from_civil(when.year, when.month, when.day) * kLogDaySeconds + when.hour * 3600 +
            when.minute * 60 + when.second;
 }
 

@@ -44,6 +44,7 @@ constexpr std::size_t kHeaderBytes = 6;
 constexpr std::size_t kFullBytes = 8;
 // Seconds between two updates: how far a reader places each change record.
 constexpr int kLogUpdateSeconds = 300;
+constexpr std::int64_t kLogDaySeconds = 86400;
 // The mask bits of the change record's fields.
 constexpr std::uint8_t kLogDirection = 64;
 constexpr std::uint8_t kLogSpeed = 32;
@@ -65,6 +66,11 @@ std::string change_record(std::uint8_t mask, std::string_view record, double spe
 // The mask bits of the fields whose logged bytes differ between the row a
 // reader holds and a station record.
 std::uint8_t fields_differing(const DataLogRow& held, std::string_view record, double speed_factor);
+
+// The day number (days since 01-01-1970) of a time of the log.
+constexpr std::int64_t log_day_of(std::int64_t log_seconds) {
+    return (log_seconds >= 0 ? log_seconds : log_seconds - kLogDaySeconds + 1) / kLogDaySeconds;
+}
 
 // Something the reader could not take as a block, and where.
 struct DataLogWarning {

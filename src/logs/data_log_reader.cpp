@@ -9,7 +9,6 @@ namespace zephyx {
 namespace {
 
 constexpr int kTimeUnitsPerDay = 43200;
-constexpr std::int64_t kDaySeconds = 86400;
 
 std::uint8_t at(std::string_view bytes, std::size_t offset) {
     return static_cast<std::uint8_t>(bytes[offset]);
@@ -37,7 +36,7 @@ bool header_row(std::string_view bytes, std::size_t offset, DataLogRow& row) {
     const int month = date / 32 % 16 + 1;
     const int day = date % 32;
     if (units > kTimeUnitsPerDay || !calendar_date(year, month, day)) return false;
-    row.seconds = days_from_civil(year, month, day) * kDaySeconds + units * 2;
+    row.seconds = days_from_civil(year, month, day) * kLogDaySeconds + units * 2;
     row.extra = word_at(bytes, full);
     row.rain = word_at(bytes, full + 2);
     row.direction = at(bytes, full + 4);

@@ -18,7 +18,6 @@ const char* const kHistoryColumns =
 namespace {
 
 constexpr int kHistoryFields = 9;
-constexpr std::int64_t kDaySeconds = 86400;
 
 std::string warning(std::size_t offset, const std::string& text) {
     return "offset " + std::to_string(offset) + ": " + text;
@@ -33,9 +32,8 @@ std::string csv_field(const std::string& text) {
 }
 
 std::string data_log_row(const DataLogRow& row) {
-    const std::int64_t days = row.seconds >= 0 ? row.seconds / kDaySeconds
-                                               : (row.seconds - kDaySeconds + 1) / kDaySeconds;
-    const auto of_day = static_cast<int>(row.seconds - days * kDaySeconds);
+    const std::int64_t days = log_day_of(row.seconds);
+    const auto of_day = static_cast<int>(row.seconds - days * kLogDaySeconds);
     int year = 0, month = 0, day = 0;
     civil_from_days(days, year, month, day);
     // Sixteen points of 22.5 degrees, halves up as the node shows them; N is 360.
