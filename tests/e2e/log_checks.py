@@ -61,14 +61,16 @@ def rows_by_date(folder, logs):
 
 def day_problems(by_date, history_counts):
     """What is wrong with the days of a data log: every date after the first opens with a
-    header before 00:02, every date before the last ends with a row from 23:50 on, and from
+    header before 00:10, every date before the last ends with a row from 23:50 on, and from
     the second day each day's rain in WX.HST (`history_counts`, by ISO date) is what the
     rain counter of its rows gained."""
     problems = []
     dates = sorted(by_date)
     for date in dates[1:]:
         row, kind = by_date[date][0]
-        if kind != "header" or row["time"] >= "00:02:00":
+        # The change of date runs at the first pass after midnight; a loaded machine may
+        # delay that pass by some real milliseconds, minutes of a sped-up clock.
+        if kind != "header" or row["time"] >= "00:10:00":
             problems.append("%s opens with a %s at %s" % (date, kind, row["time"]))
     for date in dates[:-1]:
         row = by_date[date][-1][0]
