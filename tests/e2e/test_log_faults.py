@@ -77,6 +77,26 @@ def check_keeps_running(rig, folder, fault):
     check_records_a_minute_apart(records)
 
 
+def put_files(folder, files):
+    """A zphx.cfg and the given files (name: bytes) in the node's working folder."""
+    with open(os.path.join(folder, "zphx.cfg"), "w", newline="") as cfg:
+        cfg.write(harness.config_text())
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+def start_node_in(rig, folder):
+    """The simulators, then the node working in `folder` from START at SPEED; returns the real
+    time it started at."""
+    rig.start_station(*STATION)
+    rig.start_tnc()
+    began = time.monotonic()
+    rig.start_node(start=START, speed=SPEED, folder=folder)
+    rig.wait_main_screen()
+    return began
+
+
 def end_by_the_user(rig):
     rig.alt("q")
     rig.wait_text("EXIT to DOS?")
@@ -129,13 +149,9 @@ def full_disk(checks):
         state = {}
 
         def start_with_the_disk_full():
-            with open(os.path.join(disk, "zphx.cfg"), "w", newline="") as cfg:
-                cfg.write(harness.config_text())
-            for name, data in (("WX.ERR", b"x\r\n"), ("YTD.DAT", b" 0 \r\n 0 \r\n"),
-                               # a data log whose last page is full
-                               ("WX.LOG", opening_block(2026, 6, 29) + bytes(4096 - 14))):
-                with open(os.path.join(disk, name), "wb") as f:
-                    f.write(data)
+            # WX.ERR has room on its last page; the data log's last page is full.
+            put_files(disk, {"WX.ERR": b"x\r\n", "YTD.DAT": b" 0 \r\n 0 \r\n",
+                             "WX.LOG": opening_block(2026, 6, 29) + bytes(4096 - 14)})
             filler = os.open(os.path.join(disk, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
             try:
                 while os.write(filler, bytes(4096)) > 0:
@@ -144,11 +160,7 @@ def full_disk(checks):
                 pass  # the disk is full
             finally:
                 os.close(filler)
-            rig.start_station(*STATION)
-            rig.start_tnc()
-            state["began"] = time.monotonic()
-            rig.start_node(start=START, speed=SPEED, folder=disk)
-            rig.wait_main_screen()
+            state["began"] = start_node_in(rig, disk)
 
         def keeps_running_past_midnight():
             wait_fake(state["began"], "2026-07-01 00:03:00")
@@ -181,12 +193,8 @@ def read_only(checks):
     rig = Rig("read-only")
     folder = rig.path("ro")
     os.makedirs(folder)
-    with open(os.path.join(folder, "zphx.cfg"), "w", newline="") as cfg:
-        cfg.write(harness.config_text())
-    for name, data in (("WX.ERR", b"x\r\n"), ("YTD.DAT", b" 0 \r\n 0 \r\n"),
-                       ("WX.HST", b""), ("WX.LOG", opening_block(2026, 6, 30))):
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
+    put_files(folder, {"WX.ERR": b"x\r\n", "YTD.DAT": b" 0 \r\n 0 \r\n", "WX.HST": b"",
+                       "WX.LOG": opening_block(2026, 6, 30)})
     if subprocess.run(["chattr", "+i", folder], capture_output=True).returncode != 0:
         skip("log_faults_read_only", "chattr +i was refused here (it needs root and ext4)")
         rig.close()
@@ -195,11 +203,7 @@ def read_only(checks):
         state = {}
 
         def start_in_a_read_only_folder():
-            rig.start_station(*STATION)
-            rig.start_tnc()
-            state["began"] = time.monotonic()
-            rig.start_node(start=START, speed=SPEED, folder=folder)
-            rig.wait_main_screen()
+            state["began"] = start_node_in(rig, folder)
 
         def keeps_running_past_midnight():
             wait_fake(state["began"], "2026-07-01 00:06:00")

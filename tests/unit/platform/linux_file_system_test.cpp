@@ -49,6 +49,24 @@ class LinuxFileSystemTest : public testing::Test {
         return names;
     }
 
+    // Runs `action` while the process may write files of `bytes` at most, with
+    // SIGXFSZ ignored so that a write past the limit fails (EFBIG) instead.
+    template <typename Action>
+    static void with_size_limit(rlim_t bytes, Action action) {
+        struct sigaction ignore {
+        }, old_action{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &old_action);
+        rlimit old_limit{};
+        getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit small = old_limit;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+        action();
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        sigaction(SIGXFSZ, &old_action, nullptr);
+    }
+
     static fs::path scratch_folder() {
         std::string pattern = (fs::temp_directory_path() / "zephyx-fs-XXXXXX").string();
         return mkdtemp(pattern.data());
@@ -231,18 +249,9 @@ TEST_F(LinuxFileSystemTest, ReplaceThroughALinkKeepsTheLink) {
 // than 16 bytes) leaves the old file whole and no temporary file behind.
 TEST_F(LinuxFileSystemTest, AFailedReplaceKeepsTheOldFile) {
     write_file(folder / "YTD.DAT", "old");
-    struct sigaction ignore {
-    }, old_action{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old_action);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    int fault = fault_of([&] { files.replace("ytd.dat", std::string(1000, 'x')); });
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    sigaction(SIGXFSZ, &old_action, nullptr);
+    int fault = 0;
+    with_size_limit(
+        16, [&] { fault = fault_of([&] { files.replace("ytd.dat", std::string(1000, 'x')); }); });
 
     EXPECT_EQ(fault, 61);
     EXPECT_EQ(read_file(folder / "YTD.DAT"), "old");
@@ -253,21 +262,14 @@ TEST_F(LinuxFileSystemTest, AFailedReplaceKeepsTheOldFile) {
 // file keeps whole writes only, and the limit is a full disk (61).
 TEST_F(LinuxFileSystemTest, AnAppendCutShortLeavesNoPartOfIt) {
     write_file(folder / "WX.LOG", "0123456789");
-    struct sigaction ignore {
-    }, old_action{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old_action);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 16;
     auto file = files.open("wx.log", OpenMode::append);
-    setrlimit(RLIMIT_FSIZE, &small);
-    int fault = fault_of([&] { file->write("abcdefghijklmn", 14); });
-    const std::uint64_t size_after = file->size();
-    file->write("abc", 3);  // fits under the limit
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    sigaction(SIGXFSZ, &old_action, nullptr);
+    int fault = 0;
+    std::uint64_t size_after = 0;
+    with_size_limit(16, [&] {
+        fault = fault_of([&] { file->write("abcdefghijklmn", 14); });
+        size_after = file->size();
+        file->write("abc", 3);  // fits under the limit
+    });
 
     EXPECT_EQ(fault, 61);
     EXPECT_EQ(size_after, 10u);
