@@ -2,8 +2,10 @@
 """CPU of the running node, as its own clock ticks (utime + stime) against wall time, which
 stays true on a loaded machine:
   1. the station simulator sending a record a second, the TNC quiet (goal: at most 0.1 %);
-  2. the same station gone silent after its records (goal: at most 0.05 %);
-  3. monitor mode (/RCV), no station, a quiet TNC (goal: at most 0.05 %)."""
+  2. the same, with the ALT+B dialog left open, waiting in its field (goal: at most 0.1 %, no more
+     than without it);
+  3. the same station gone silent after its records (goal: at most 0.05 %);
+  4. monitor mode (/RCV), no station, a quiet TNC (goal: at most 0.05 %)."""
 
 import argparse
 import os
@@ -61,7 +63,7 @@ def main():
     summary = h.Summary(args.summary)
     print(f"node CPU ({h.load_text()})", flush=True)
 
-    walk = int(args.settle + args.seconds + 15)
+    walk = int(args.settle + 2 * args.seconds + 25)
     with h.NodeRun(args.bin, "cpu", station_args=["--scenario", f"walk:{walk},silence"],
                    keep=args.keep) as run:
         time.sleep(args.settle)
@@ -69,12 +71,25 @@ def main():
         records = measure(run, args.seconds, "station sending a record a second")
         sent = h.written_bytes(run.station.pid) - sent_before
         print(f"    station simulator wrote {sent} bytes ({sent / 16:.0f} records) meanwhile")
+        # A field of an open dialog sleeps between keys as the idle loop does.
+        run.keys("M-b")
+        if not run.wait_for_screen("Enter BEACON interval:", 10):
+            raise RuntimeError("the ALT+B dialog did not open:\n" + run.screen())
+        dialog = measure(run, args.seconds, "ALT+B dialog open, a station record a second")
+        run.keys("Enter")
+        if not run.wait_for_screen("BText Message", 10):
+            raise RuntimeError("the ALT+B dialog did not take its interval:\n" + run.screen())
+        run.keys("Enter")
+        if not run.wait_for_screen("BEACON  30 min.", 10):
+            raise RuntimeError("the ALT+B dialog did not close:\n" + run.screen())
         if not wait_for_silence(run.station.pid, 3, walk + 30):
             raise RuntimeError("the station simulator did not fall silent")
         silence = measure(run, args.seconds, "station silent, TNC quiet")
         screen = run.screen()
     summary.add("CPU, a station record a second", h.cpu_text(records), "<= 0.1 %",
                 records["percent_ticks"] <= 0.1)
+    summary.add("CPU, ALT+B dialog open, a record a second", h.cpu_text(dialog),
+                "<= 0.1 %", dialog["percent_ticks"] <= 0.1)
     summary.add("CPU, nothing arriving", h.cpu_text(silence), "<= 0.05 %",
                 silence["percent_ticks"] <= 0.05)
     if "Error" in screen:

@@ -19,4 +19,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake ninja-build libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime direwolf python3)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime direwolf python3
+    groff-base dpkg-dev file fakeroot systemd procps)
+# The fuzz build (scripts/fuzz): clang with libFuzzer and the sanitizers' runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -2,8 +2,10 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/status_clock.h"
+#include "core/command_line.h"
 #include "core/node.h"
 #include "core/program_end.h"
 #include "node/main_loop.h"
@@ -19,7 +21,11 @@ void leave_screen(zephyx::Node& node) {
     // The screen thread must stop before the node it draws goes away.
     zephyx::status_clock_enable(node, false);
     zephyx::stop_screen_updates(node);
-    if (!node.full_screen) return;
+    if (!node.full_screen) {
+        // Still the line terminal: only the keys may be raw.
+        node.platform.terminal.end_raw_keys();
+        return;
+    }
     zephyx::CellBuffer cells;
     int row = 1, column = 1;
     std::uint64_t version = 0;
@@ -32,20 +38,36 @@ void leave_screen(zephyx::Node& node) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string command_line;
-    for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
+    // --help and --version touch neither the terminal nor a file.
+    const zephyx::CommandLine line =
+        zephyx::read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.request) {
+        case zephyx::ProgramRequest::help:
+            std::fputs(zephyx::usage_text().c_str(), stdout);
+            return 0;
+        case zephyx::ProgramRequest::version:
+            std::fputs(zephyx::version_line().c_str(), stdout);
+            return 0;
+        case zephyx::ProgramRequest::refused:
+            std::fputs(zephyx::refusal_line(line.refused_word).c_str(), stderr);
+            return 2;
+        case zephyx::ProgramRequest::run:
+            break;
+    }
 
     // A file size limit then fails the write (disk full) instead of ending the node.
     std::signal(SIGXFSZ, SIG_IGN);
     zephyx::LinuxPlatform linux_platform;
     zephyx::Node node(linux_platform.platform());
-    // SIGTERM, SIGHUP and the like end the program with the terminal restored.
-    zephyx::install_terminal_guards([&node](int) {
-        zephyx::status_clock_enable(node, false);
-        zephyx::stop_screen_updates(node);
+    // SIGTERM, SIGHUP and the like ask the main thread to end: it saves what "Y" saves and
+    // ends with status 128 + the signal, the terminal restored.
+    zephyx::install_terminal_guards([&node](int signal) {
+        int none = 0;
+        node.end_signal.compare_exchange_strong(none, signal);
+        node.platform.waiter.wake();
     });
     try {
-        zephyx::start_up(node, command_line);
+        zephyx::start_up(node, line.node_options);
         zephyx::main_loop(node);
     } catch (const zephyx::ProgramEnd& end) {
         leave_screen(node);

@@ -1,5 +1,6 @@
 #include "common/port_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,17 +11,20 @@ namespace zephyx::sim {
 
 namespace {
 
-enum LineOptionCode { opt_no_wait = 1000 };
+enum LineOptionCode { opt_no_wait = 1000, opt_version };
 
 std::vector<option> all_long_options(const OwnOptions& own) {
     std::vector<option> options = {
-        {"device", required_argument, nullptr, 'd'},    {"link", required_argument, nullptr, 'l'},
-        {"path-file", required_argument, nullptr, 'p'}, {"baud", required_argument, nullptr, 'b'},
-        {"no-wait", no_argument, nullptr, opt_no_wait},
+        {"device", required_argument, nullptr, 'd'},
+        {"link", required_argument, nullptr, 'l'},
+        {"path-file", required_argument, nullptr, 'p'},
+        {"baud", required_argument, nullptr, 'b'},
     };
+    if (own.has_no_wait) options.push_back({"no-wait", no_argument, nullptr, opt_no_wait});
     options.insert(options.end(), own.long_options.begin(), own.long_options.end());
     options.push_back({"verbose", no_argument, nullptr, 'v'});
     options.push_back({"help", no_argument, nullptr, 'h'});
+    options.push_back({"version", no_argument, nullptr, opt_version});
     options.push_back({nullptr, 0, nullptr, 0});
     return options;
 }
@@ -62,7 +66,9 @@ std::optional<bool> read_line_option(int code, const char* value, const char* pr
 
 OptionsResult read_command_line(int argc, char** argv, const OwnOptions& own, LineOptions& line) {
     const std::vector<option> long_options = all_long_options(own);
-    const std::string short_options = std::string("d:l:p:b:") + own.short_options + "vh";
+    // The leading ':' tells a missing value from an unknown option; the messages are ours.
+    const std::string short_options = std::string(":d:l:p:b:") + own.short_options + "vh";
+    opterr = 0;
     int code = 0;
     while ((code = getopt_long(argc, argv, short_options.c_str(), long_options.data(), nullptr)) !=
            -1) {
@@ -70,15 +76,23 @@ OptionsResult read_command_line(int argc, char** argv, const OwnOptions& own, Li
             std::fputs(own.help_text, stdout);
             return OptionsResult::help_shown;
         }
-        bool ok = code != '?';
-        if (ok) {
-            const std::optional<bool> shared = read_line_option(code, optarg, own.program, line);
-            ok = shared ? *shared : own.read(code, optarg);
+        if (code == opt_version) {
+            std::printf("%s %s\n", own.program, ZEPHYX_VERSION);
+            return OptionsResult::help_shown;
         }
-        if (!ok) {
-            std::fprintf(stderr, "Try '%s --help'.\n", own.program);
+        if (code == '?' || code == ':') {
+            // A long option is the word getopt just passed; a short one only its letter.
+            const char* passed = argv[std::min(optind, argc) - 1];
+            const std::string word = std::string(passed).rfind("--", 0) == 0
+                                         ? std::string(passed)
+                                         : std::string("-") + static_cast<char>(optopt);
+            std::fprintf(stderr, "%s: %s '%s' (see %s --help)\n", own.program,
+                         code == ':' ? "a value is missing after" : "unknown option", word.c_str(),
+                         own.program);
             return OptionsResult::bad;
         }
+        const std::optional<bool> shared = read_line_option(code, optarg, own.program, line);
+        if (!(shared ? *shared : own.read(code, optarg))) return OptionsResult::bad;
     }
     if (optind < argc) {
         std::fprintf(stderr, "%s: unexpected argument '%s'\n", own.program, argv[optind]);

@@ -1,5 +1,5 @@
-// The command-line options both simulators share: where the line goes (-d, -l, -p, -b,
-// --no-wait), -v and -h, and the checks after the last option.
+// The command-line options the simulators and the bridge share: where the line goes (-d, -l, -p,
+// -b, --no-wait), -v and -h, and the checks after the last option.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@ struct LineOptions {
     bool verbose = false;
 };
 
-// Outcome of reading the command line.
+// Outcome of reading the command line: run, the help or the version shown, or refused.
 enum class OptionsResult { run, help_shown, bad };
 
 // The lowest code a simulator may give its own long options that have no letter.
@@ -33,10 +33,11 @@ struct OwnOptions {
     std::vector<option> long_options;  // its own long options, without the closing zero entry
     // Takes one of its own options; false after printing what is wrong with it.
     std::function<bool(int code, const char* value)> read;
+    bool has_no_wait = true;  // it waits for a listener, so --no-wait is one of its options
 };
 
 // Reads the command line: the shared options into line, every other one through own.read; prints
-// the help, or a message naming the wrong option and where the help is.
+// the help (-h, --help), the version (--version), or one line naming what is wrong.
 OptionsResult read_command_line(int argc, char** argv, const OwnOptions& own, LineOptions& line);
 
 }  // namespace zephyx::sim

@@ -3,13 +3,24 @@
 #include <array>
 #include <cctype>
 
+#include "common/ax25_frame.h"
 #include "common/text_escape.h"
 
 namespace zephyx::sim {
 
 namespace {
 
-enum class TncCommand { other, converse, connect, disconnect, daytime, constamp, monitor, unproto };
+enum class TncCommand {
+    other,
+    converse,
+    connect,
+    disconnect,
+    daytime,
+    constamp,
+    monitor,
+    unproto,
+    mycall
+};
 
 // Command words the TNC acts on; a word may be shortened down to `shortest` letters.
 struct CommandName {
@@ -18,7 +29,7 @@ struct CommandName {
     TncCommand command;
 };
 
-constexpr std::array<CommandName, 8> command_names = {{
+constexpr std::array<CommandName, 9> command_names = {{
     {"K", 1, TncCommand::converse},
     {"CONVERSE", 4, TncCommand::converse},
     {"CONNECT", 1, TncCommand::connect},
@@ -27,6 +38,7 @@ constexpr std::array<CommandName, 8> command_names = {{
     {"DAYTIME", 2, TncCommand::daytime},
     {"MONITOR", 1, TncCommand::monitor},
     {"UNPROTO", 1, TncCommand::unproto},
+    {"MYCALL", 2, TncCommand::mycall},
 }};
 
 constexpr char command_char = 3;  // Ctrl+C: back to command mode at once
@@ -58,11 +70,21 @@ void record(TncMachine& tnc, const char* kind, std::string_view peer, std::strin
 }
 
 // A line of the TNC's own (a notice or a reply), always on a line of its own.
+bool ends_line(std::string_view text) {
+    return !text.empty() && text.back() == '\r';
+}
+
+// The text without a carriage return at its end, for the log.
+std::string_view logged(std::string_view text) {
+    return ends_line(text) ? text.substr(0, text.size() - 1) : text;
+}
+
+// A text that ends with a carriage return already (a packet heard) gets no second line end.
 void notice_line(TncMachine& tnc, std::string_view text, std::string_view peer = "-") {
     if (!tnc.at_line_start) new_line(tnc);
     emit(tnc, text);
-    new_line(tnc);
-    if (tnc.settings.log_received) record(tnc, "RX", peer, text);
+    if (!ends_line(text)) new_line(tnc);
+    if (tnc.settings.log_received) record(tnc, "RX", peer, logged(text));
 }
 
 std::string on_off(bool value) {
@@ -92,6 +114,16 @@ void show_or_set_switch(TncMachine& tnc, const std::string& name, const std::str
     }
 }
 
+// The notice, command mode and the prompt, once a connection has ended or failed.
+void disconnected(TncMachine& tnc) {
+    tnc.connected_call.clear();
+    tnc.connecting_call.clear();
+    tnc.mode = TncMode::command;
+    tnc.input.clear();
+    notice_line(tnc, "*** DISCONNECTED");
+    tnc_show_prompt(tnc);
+}
+
 void connect_notice(TncMachine& tnc, std::string_view call, std::string_view rest,
                     std::time_t now) {
     std::string text = "*** CONNECTED to " + std::string(call);
@@ -101,6 +133,7 @@ void connect_notice(TncMachine& tnc, std::string_view call, std::string_view res
         text += " [" + tnc_time_stamp(tnc, now) + "]";
     }
     tnc.connected_call = std::string(call);
+    tnc.connecting_call.clear();
     tnc.mode = TncMode::converse;
     notice_line(tnc, text);
 }
@@ -127,19 +160,30 @@ void run_command(TncMachine& tnc, std::string_view line, std::time_t now) {
                 notice_line(tnc, tnc.connected_call.empty()
                                      ? "Link state is: DISCONNECTED"
                                      : "Link state is: CONNECTED to " + tnc.connected_call);
-            } else if (!tnc.connected_call.empty()) {
-                notice_line(tnc, upper_case(argument) == tnc.connected_call
+            } else if (const auto path = parse_path(argument); !path) {
+                notice_line(tnc, "?bad parameter");
+            } else if (!tnc.connected_call.empty() || !tnc.connecting_call.empty()) {
+                notice_line(tnc, path->destination == tnc.connected_call
                                      ? "?already connected to that station"
                                      : "?not while connected");
             } else {
-                connect_notice(tnc, upper_case(argument), "", now);
+                // The notice comes when the back end has the station (or has given up).
+                tnc.connecting_call = path->destination;
+                tnc.requests.push_back({TncRequest::Kind::connect, path->destination, path->via});
                 return;
             }
             break;
-        case TncCommand::disconnect:
-            if (tnc_disconnect(tnc)) return;
-            notice_line(tnc, "?not while disconnected");
-            break;
+        case TncCommand::disconnect: {
+            const std::string call =
+                tnc.connected_call.empty() ? tnc.connecting_call : tnc.connected_call;
+            if (call.empty()) {
+                notice_line(tnc, "?not while disconnected");
+                break;
+            }
+            tnc.requests.push_back({TncRequest::Kind::disconnect, call, {}});
+            disconnected(tnc);
+            return;
+        }
         case TncCommand::daytime:
             if (argument.empty()) {
                 notice_line(tnc, "DAYTIME " + tnc_time_stamp(tnc, now));
@@ -158,8 +202,19 @@ void run_command(TncMachine& tnc, std::string_view line, std::time_t now) {
         case TncCommand::unproto:
             if (argument.empty()) {
                 notice_line(tnc, "UNPROTO " + tnc.settings.unproto);
-            } else {
+            } else if (parse_path(argument)) {
                 tnc.settings.unproto = upper_case(argument);
+            } else {
+                notice_line(tnc, "?bad parameter");
+            }
+            break;
+        case TncCommand::mycall:
+            if (argument.empty()) {
+                notice_line(tnc, "MYCALL " + tnc.settings.mycall);
+            } else if (const auto path = parse_path(argument); path && path->via.empty()) {
+                tnc.settings.mycall = path->destination;
+            } else {
+                notice_line(tnc, "?bad parameter");
             }
             break;
         case TncCommand::other:
@@ -232,21 +287,32 @@ void tnc_monitor_packet(TncMachine& tnc, std::string_view packet) {
     if (tnc.settings.monitor) notice_line(tnc, packet);
 }
 
+void tnc_notice(TncMachine& tnc, std::string_view text) {
+    notice_line(tnc, text);
+}
+
 void tnc_connect(TncMachine& tnc, std::string_view call, std::string_view rest, std::time_t now) {
     connect_notice(tnc, call, rest, now);
+}
+
+void tnc_connect_failed(TncMachine& tnc) {
+    notice_line(tnc, "*** retry count exceeded");
+    disconnected(tnc);
 }
 
 void tnc_station_line(TncMachine& tnc, std::string_view text) {
     notice_line(tnc, text, tnc.connected_call.empty() ? "-" : tnc.connected_call);
 }
 
+void tnc_station_data(TncMachine& tnc, std::string_view bytes) {
+    emit(tnc, bytes);
+    if (tnc.settings.log_received && !bytes.empty())
+        record(tnc, "RX", tnc.connected_call.empty() ? "-" : tnc.connected_call, logged(bytes));
+}
+
 bool tnc_disconnect(TncMachine& tnc) {
     if (tnc.connected_call.empty()) return false;
-    tnc.connected_call.clear();
-    tnc.mode = TncMode::command;
-    tnc.input.clear();
-    notice_line(tnc, "*** DISCONNECTED");
-    tnc_show_prompt(tnc);
+    disconnected(tnc);
     return true;
 }
 

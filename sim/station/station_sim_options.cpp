@@ -57,6 +57,7 @@ Scenario:
 
   -v, --verbose          print each record sent on standard error
   -h, --help             show this help
+      --version          show the version
 
 Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 )";

@@ -64,8 +64,19 @@ void trace(const TncSim& sim, const char* direction, std::string_view bytes) {
     }
 }
 
+// Carries out what the node asked of the link: a connect reaches the station at once; a
+// disconnect has been shown already and needs nothing more.
+void grant_requests(TncSim& sim) {
+    for (const TncRequest& request : sim.tnc.requests) {
+        if (request.kind == TncRequest::Kind::connect)
+            tnc_connect(sim.tnc, request.call, "", std::time(nullptr));
+    }
+    sim.tnc.requests.clear();
+}
+
 // Hands the TNC's new output to the line and its new events to the log and the scripts.
 void deliver(TncSim& sim, SteadyTime now) {
+    grant_requests(sim);
     if (!sim.tnc.output.empty()) {
         trace(sim, ">>", sim.tnc.output);
         if (sim.line.present) paced_enqueue(sim.output, sim.tnc.output, now);

@@ -29,8 +29,9 @@ The TNC:
   the byte 3 (Ctrl+C) returns to command mode at once. In converse mode every line ending in
   CR is transmitted: to the connected station, or unproto. "D" (DISCONNECT) ends a connection
   with "*** DISCONNECTED". "DA[YTIME] yymmddhhmm[ss]" sets its clock, "DA" alone shows it.
-  "C[ONNECT] CALL" connects at once. CONSTAMP, MONITOR and UNPROTO act as their names say;
-  every other command is accepted quietly, and shown back when given without a value.
+  "C[ONNECT] CALL" connects at once. CONSTAMP, MONITOR, MYCALL and UNPROTO (DEST [VIA DIGI,...])
+  act as their names say; every other command is accepted quietly, and shown back when given
+  without a value.
   A station that connects puts the TNC in converse mode; a disconnect returns to command mode.
 
 Script:
@@ -66,6 +67,7 @@ Log:
 
   -v, --verbose          trace every byte both ways on standard error
   -h, --help             show this help
+      --version          show the version
 
 Stops cleanly on SIGTERM, SIGINT and SIGHUP.
 )";

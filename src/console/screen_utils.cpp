@@ -168,13 +168,20 @@ void scroll_region_up(Node& node, int left, int top, int right, int bottom, int 
     node.screen.scroll_up(left, top, right, bottom, std::max(lines, 0), attribute);
 }
 
+void print_at(Node& node, int row, int column, const std::string& text) {
+    node.screen.locate(row, column);
+    node.screen.print(text);
+}
+
 void delay_seconds(Node& node, int seconds) {
     if (seconds <= 0) return;
     // 18 ticks of the 18.2 Hz timer count as a second.
     double length = seconds * 18 / 18.2;
     Clock& clock = node.platform.clock;
     double end = clock.steady_seconds() + length;
-    for (double now = clock.steady_seconds(); now < end; now = clock.steady_seconds())
+    // A node asked to end by a signal waits no longer: the way out must stay short.
+    for (double now = clock.steady_seconds(); now < end && node.end_signal == 0;
+         now = clock.steady_seconds())
         node.platform.waiter.wait(end - now);
 }
 

@@ -17,13 +17,16 @@ void draw_window(Node& node, std::int16_t left, std::int16_t top, std::int16_t r
                  std::int16_t bottom, const std::string& title, std::int16_t style,
                  std::int16_t effects, std::int16_t foreground, std::int16_t background,
                  std::int16_t page);
+// Prints a text at (row, column) in the current colours; the cursor follows it.
+void print_at(Node& node, int row, int column, const std::string& text);
 // Copies all cells into the one ScreenImage, or back.
 void save_screen(Node& node);
 void restore_screen(Node& node);
 // Scrolls a rectangle up (corners in either order), filling with blanks in the
 // colour of (top, left), where the cursor is left; 0 lines (or too many) clears it.
 void scroll_region_up(Node& node, int left, int top, int right, int bottom, int lines);
-// Waits n x 18 ticks of the 18.2 Hz timer (n x 0.989 s of steady time).
+// Waits n x 18 ticks of the 18.2 Hz timer (n x 0.989 s of steady time); less
+// when a signal has asked the node to end.
 void delay_seconds(Node& node, int seconds);
 // Copies a file keeping its date: 0 ok; when the source cannot be opened, the
 // system's error number as DOS numbered them (2 file not found, 3 path not

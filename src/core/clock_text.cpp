@@ -1,22 +1,42 @@
 #include "core/clock_text.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 #include "core/node.h"
 
 namespace zephyx {
 
+namespace {
+
+// Appends the value's last `width` decimal digits, with leading zeros.
+void append_digits(std::string& text, int value, int width) {
+    value = std::abs(value);
+    const std::size_t end = text.size() + static_cast<std::size_t>(width);
+    text.resize(end);
+    for (std::size_t i = end; i-- > end - static_cast<std::size_t>(width); value /= 10)
+        text[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
 std::string date_text(const LocalTime& t) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+    std::string text;
+    append_digits(text, t.month, 2);
+    text += '-';
+    append_digits(text, t.day, 2);
+    text += '-';
+    append_digits(text, t.year, 4);
     return text;
 }
 
 std::string time_text(const LocalTime& t) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
-                  t.second % 100);
+    std::string text;
+    append_digits(text, t.hour, 2);
+    text += ':';
+    append_digits(text, t.minute, 2);
+    text += ':';
+    append_digits(text, t.second, 2);
     return text;
 }
 

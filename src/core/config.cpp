@@ -1,6 +1,7 @@
 #include "core/config.h"
 
 #include <array>
+#include <cstdio>
 
 #include "core/formats.h"
 #include "platform/fault.h"
@@ -20,6 +21,19 @@ std::string last_chars(const std::string& text, std::size_t n) {
     return text.size() <= n ? text : text.substr(text.size() - n);
 }
 
+std::string trimmed(const std::string& text) {
+    auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A whole number as digits, however large ("-0" shows as "0").
+std::string whole_number_text(double whole) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", whole + 0.0);
+    return text;
+}
+
 }  // namespace
 
 ConfigReading parse_config(const std::string& file_bytes) {
@@ -35,7 +49,21 @@ ConfigReading parse_config(const std::string& file_bytes) {
     c.tnc_baud = after_equals(items[1]);
     c.latitude = after_equals(items[2]);
     c.longitude = after_equals(items[3]);
-    c.rain_gauge_factor = to_int16(round_whole(parse_number(after_equals(items[4]))));
+    // Every update divides by the factor: one that is 0, negative or too large
+    // for its field is refused here, not found out at each update.
+    const std::string gauge_text = after_equals(items[4]);
+    std::string gauge_read;
+    double gauge = 0;
+    try {
+        gauge = round_whole(parse_number(gauge_text));
+        gauge_read = whole_number_text(gauge);
+    } catch (const Fault&) {
+        gauge_read = trimmed(gauge_text);  // beyond any number: shown as written
+    }
+    const bool gauge_valid = gauge >= 1 && gauge <= 32767;
+    c.rain_gauge_factor = gauge_valid ? to_int16(gauge) : 0;
+    if (!gauge_valid)
+        reading.notes.push_back("Rain Gauge = " + gauge_read + "   (10 or 100 expected)");
     c.speed_unit = after_equals(items[5]);
     c.log_name = after_equals(items[6]);
     c.beacon_text = items[7];
@@ -45,21 +73,25 @@ ConfigReading parse_config(const std::string& file_bytes) {
     reading.valid = (c.tnc_port == "COM1" || c.tnc_port == "COM2") &&
                     (c.tnc_baud == "1200" || c.tnc_baud == "2400" || c.tnc_baud == "4800" ||
                      c.tnc_baud == "9600") &&
-                    last_chars(c.log_name, 4) == ".LOG";
+                    last_chars(c.log_name, 4) == ".LOG" && gauge_valid;
     return reading;
 }
 
-std::vector<std::string> config_failure_text(const StationConfig& config) {
-    return {" ",
-            " ",
-            "There seems to be an invalid parameter in the zphx.cfg file.",
-            "Edit or Delete zphx.cfg and re-run Zephyx.",
-            "Values read are:",
-            " Comm Port = " + config.tnc_port,
-            " Baud rate = " + config.tnc_baud,
-            "LOG filename = " + config.log_name,
-            "(The LOG filename must have an extension of .LOG)",
-            "(Longitude, Latitude, and temperature adjustment were not checked.)"};
+std::vector<std::string> config_failure_text(const ConfigReading& reading) {
+    const StationConfig& config = reading.config;
+    std::vector<std::string> lines = {
+        " ",
+        " ",
+        "There seems to be an invalid parameter in the zphx.cfg file.",
+        "Edit or Delete zphx.cfg and re-run Zephyx.",
+        "Values read are:",
+        " Comm Port = " + config.tnc_port,
+        " Baud rate = " + config.tnc_baud,
+        "LOG filename = " + config.log_name,
+        "(The LOG filename must have an extension of .LOG)",
+        "(Longitude, Latitude, and temperature adjustment were not checked.)"};
+    lines.insert(lines.end(), reading.notes.begin(), reading.notes.end());
+    return lines;
 }
 
 }  // namespace zephyx

@@ -10,12 +10,15 @@ namespace zephyx {
 struct ConfigReading {
     StationConfig config;
     bool valid = true;
+    // Lines naming a refused value that the failure text does not show.
+    std::vector<std::string> notes;
 };
 
 // The configuration from the bytes of zphx.cfg (items by position, the value
-// after the first "="; at most 12 items are held, the rest ignored).
+// after the first "="; at most 12 items are held, the rest ignored). A
+// rain-gauge factor below 1 or beyond 16 bits fails the checks.
 ConfigReading parse_config(const std::string& file_bytes);
-// The lines shown when a value fails the checks.
-std::vector<std::string> config_failure_text(const StationConfig& config);
+// The lines shown when a value fails the checks, the notes last.
+std::vector<std::string> config_failure_text(const ConfigReading& reading);
 
 }  // namespace zephyx

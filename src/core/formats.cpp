@@ -36,13 +36,28 @@ void trim_zeros(Decimal& d) {
     d.digits.erase(d.digits.find_last_not_of('0') + 1);
 }
 
+// How many fraction digits the exact decimal value of a float has: one for each
+// binary place below the point down to its lowest set bit (m / 2^k has k).
+int fraction_digits(float value) {
+    if (value == 0 || !std::isfinite(value)) return 0;
+    int exponent = 0;
+    const float fraction = std::frexp(value, &exponent);  // value = fraction x 2^exponent
+    auto mantissa = static_cast<std::uint32_t>(std::fabs(std::ldexp(fraction, 24)));
+    int places = 24 - exponent;  // value = mantissa / 2^places
+    while (places > 0 && (mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        --places;
+    }
+    return std::max(places, 0);
+}
+
 // The exact decimal value of the stored single-precision number, so that
 // rounding decisions are made on what is stored, not on a printed approximation.
 Decimal exact_decimal(float value) {
     // 39 integer digits at most, 149 fraction digits for the smallest subnormal.
     char buffer[256];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 160);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, fraction_digits(value));
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     Decimal d;
     if (!text.empty() && text.front() == '-') {
@@ -82,6 +97,23 @@ void round_to_digits(Decimal& d, int keep) {
         }
     }
     trim_zeros(d);
+}
+
+// Powers of ten up to 10^8, as whole numbers.
+constexpr std::uint64_t kWholePowers[] = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
+
+// The value's magnitude rounded to `decimals` places, halves away from zero, as
+// a whole number of those places; false when that cannot be done exactly here.
+// A float (24 significant bits) times 10^8 or less (5^8 < 2^19) is exact in
+// double precision, and so is adding the half below 2^51.
+bool scaled_places(float value, int decimals, std::uint64_t& scaled) {
+    if (decimals < 0 || decimals > 8) return false;
+    const double exact =
+        std::fabs(static_cast<double>(value)) * static_cast<double>(kWholePowers[decimals]);
+    if (exact >= 1e15) return false;
+    scaled = static_cast<std::uint64_t>(std::floor(exact + 0.5));
+    return true;
 }
 
 // The digit at a position counted from the decimal point (0 = first integer
@@ -185,18 +217,34 @@ double parse_decimal(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::string mantissa;
     std::size_t digits = 0;
+    std::size_t fraction_digits = 0;
+    std::uint64_t whole_number = 0;  // all the digits, the point left out
     while (i < text.size() && is_digit(text[i])) {
+        whole_number = whole_number * 10 + static_cast<std::uint64_t>(text[i] - '0');
         mantissa += text[i++];
         ++digits;
     }
     if (i < text.size() && text[i] == '.') {
         mantissa += text[i++];
         while (i < text.size() && is_digit(text[i])) {
+            whole_number = whole_number * 10 + static_cast<std::uint64_t>(text[i] - '0');
             mantissa += text[i++];
             ++digits;
+            ++fraction_digits;
         }
     }
     if (digits == 0) return 0.0;
+
+    // Up to 15 digits without an exponent: the digits and the power of ten are
+    // both exact, so their quotient is the correctly rounded value itself.
+    const bool exponent_follows =
+        i < text.size() && std::string_view("EeDd").find(text[i]) != std::string_view::npos;
+    if (!exponent_follows && digits <= 15) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double value = static_cast<double>(whole_number) / kPowers[fraction_digits];
+        return (negative ? -value : value) + 0.0;  // never a negative zero
+    }
 
     // The exponent counts only when at least one digit follows its letter and sign.
     long exponent = 0;
@@ -312,6 +360,26 @@ std::string format_plain(int32_t value) {
 
 std::string format_plain(float value) {
     if (!std::isfinite(value)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
+    // From 1 to below 10 000 000 the seven digits are a whole number of places.
+    const float magnitude = std::fabs(value);
+    if (magnitude >= 1 && magnitude < 1e7f) {
+        int whole_digits = 1;
+        while (whole_digits < 7 && magnitude >= static_cast<float>(kWholePowers[whole_digits]))
+            ++whole_digits;
+        const int decimals = kSignificantDigits - whole_digits;
+        std::uint64_t scaled = 0;
+        if (scaled_places(value, decimals, scaled) && scaled < kWholePowers[7]) {
+            const std::uint64_t unit = kWholePowers[decimals];
+            std::string text = (value < 0 ? "-" : " ") + std::to_string(scaled / unit);
+            if (const std::uint64_t places = scaled % unit; places != 0) {
+                std::string fraction = std::to_string(places);
+                fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+                fraction.erase(fraction.find_last_not_of('0') + 1);
+                text += '.' + fraction;
+            }
+            return text;
+        }
+    }
     Decimal d = exact_decimal(value);
     round_to_digits(d, kSignificantDigits);
     if (d.digits.empty()) return " 0";
@@ -391,29 +459,48 @@ std::string format_picture(std::string_view picture, double value) {
 
     const float stored = static_cast<float>(value);
     if (!std::isfinite(stored)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
-    Decimal d = exact_decimal(stored);
-    round_to_digits(d, d.point + decimals);
-
-    std::string whole;
-    for (int i = 0; i < d.point; ++i) whole += digit_at(d, i);
-    const std::string sign = d.negative && !d.digits.empty() ? "-" : "";
-    const std::string body = sign + (whole.empty() ? "0" : whole);
-
-    std::string field;
-    const auto width = static_cast<std::size_t>(positions);
-    if (body.size() <= width) {
-        field = std::string(width - body.size(), ' ') + body;
-    } else if (whole.empty() && sign.size() <= width) {
-        // No room for the zero before the point: leave it out rather than overflow.
-        field = std::string(width - sign.size(), ' ') + sign;
+    std::string whole;     // digits before the point, none for 0
+    std::string fraction;  // the `decimals` digits after it
+    bool negative = false;
+    if (std::uint64_t scaled = 0; scaled_places(stored, decimals, scaled)) {
+        const std::uint64_t unit = kWholePowers[decimals];
+        if (scaled / unit != 0) whole = std::to_string(scaled / unit);
+        if (decimals > 0) {
+            fraction = std::to_string(scaled % unit);
+            fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        }
+        negative = stored < 0 && scaled != 0;
     } else {
-        field = "%" + body;
+        Decimal d = exact_decimal(stored);
+        round_to_digits(d, d.point + decimals);
+        for (int i = 0; i < d.point; ++i) whole += digit_at(d, i);
+        for (int i = 0; i < decimals; ++i) fraction += digit_at(d, d.point + i);
+        negative = d.negative && !d.digits.empty();
+    }
+    if (whole.empty()) whole = "0";
+    const std::size_t sign = negative ? 1 : 0;
+    const auto width = static_cast<std::size_t>(positions);
+
+    std::string out(picture.substr(0, start));
+    if (sign + whole.size() <= width) {
+        out.append(width - sign - whole.size(), ' ');
+        if (negative) out += '-';
+        out += whole;
+    } else if (whole == "0" && sign <= width) {
+        // No room for the zero before the point: leave it out rather than overflow.
+        out.append(width - sign, ' ');
+        if (negative) out += '-';
+    } else {
+        out += '%';
+        if (negative) out += '-';
+        out += whole;
     }
     if (has_point) {
-        field += '.';
-        for (int i = 0; i < decimals; ++i) field += digit_at(d, d.point + i);
+        out += '.';
+        out += fraction;
     }
-    return std::string(picture.substr(0, start)) + field + std::string(picture.substr(end));
+    out += picture.substr(end);
+    return out;
 }
 
 // --- Reading ---

@@ -38,6 +38,10 @@ struct Node {
     std::string station_port;                    // "COM1" or "COM2"
     std::string pending_output;                  // line-mode text printed without a line end yet
     std::atomic<std::int32_t> screen_faults{0};  // caught by the screen thread, not yet reported
+    // A signal (SIGTERM, SIGHUP ...) that asked the node to end, 0 while none did; set from
+    // another thread, which then wakes the waiter.
+    std::atomic<int> end_signal{0};
+    bool saves_at_end = false;  // start-up is over: an end by signal saves what "Y" saves
 };
 
 // Waits for any key through the node's hook. A node whose hooks are not filled

@@ -44,6 +44,8 @@ bool update_due(Node& node) {
 
 bool must_give_way(Node& node) {
     const StationState& s = node.state;
+    // A signal asked the node to end: every open screen closes so that it can.
+    if (node.end_signal != 0) return true;
     // A tick that cannot run while the updates are off must not close every
     // screen at once.
     const bool tick_waits = !s.updates_off && update_due(node);

@@ -15,7 +15,8 @@ bool tick_due(int tick_base, int tick_length, double clock);
 bool idle_expired(int idle_since, float clock);
 // True when the node's update tick is due now.
 bool update_due(Node& node);
-// True when a screen that waits for a key must give way: the update falls due
+// True when a screen that waits for a key must give way: a signal asked the
+// node to end, the update falls due
 // (not in monitor mode, nor while the updates are off and it cannot run) or a
 // serial receive buffer is filling up (station: not in monitor mode).
 bool must_give_way(Node& node);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/formats.h"
+
 namespace zephyx {
 
 namespace {
@@ -156,6 +158,34 @@ void Screen::print_line(std::string_view text) {
     new_line_locked();
 }
 
+void Screen::print_glyphs(std::string_view text) {
+    Batch hold(*this);
+    // The part that fits the cursor's row is written as one run of cells.
+    while (!text.empty()) {
+        if (column_ > columns) new_line_locked();
+        const auto run = std::min<std::size_t>(text.size(), columns - column_ + 1);
+        std::size_t cell = index(row_, column_);
+        for (std::size_t i = 0; i < run; ++i, cell += 2) {
+            cells_[cell] = static_cast<std::uint8_t>(text[i]);
+            cells_[cell + 1] = attribute_;
+        }
+        column_ += static_cast<int>(run);
+        text.remove_prefix(run);
+        changed_locked();
+    }
+}
+
+void Screen::tab_to(int column) {
+    Batch hold(*this);
+    const ColumnStep step = tab_to_column(column_, column);
+    if (step.new_line) new_line_locked();
+    for (int i = 0; i < step.blanks; ++i) {
+        if (column_ > columns) new_line_locked();
+        put_locked(row_, column_, ' ', attribute_);
+        ++column_;
+    }
+}
+
 void Screen::new_line() {
     Batch hold(*this);
     new_line_locked();
@@ -231,16 +261,17 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
     bottom = clamp_row(bottom);
     int height = bottom - top + 1;
     if (lines <= 0 || lines >= height) lines = height;
+    // A row's cells stand together: each row of the rectangle moves as one piece.
+    const std::size_t width = static_cast<std::size_t>(right - left + 1) * 2;
     for (int r = top; r <= bottom; ++r) {
-        for (int c = left; c <= right; ++c) {
-            std::size_t to = index(r, c);
-            if (r + lines <= bottom) {
-                std::size_t from = index(r + lines, c);
-                cells_[to] = cells_[from];
-                cells_[to + 1] = cells_[from + 1];
-            } else {
-                cells_[to] = ' ';
-                cells_[to + 1] = attribute;
+        const auto to = cells_.begin() + static_cast<std::ptrdiff_t>(index(r, left));
+        if (r + lines <= bottom) {
+            const auto from = cells_.begin() + static_cast<std::ptrdiff_t>(index(r + lines, left));
+            std::copy(from, from + static_cast<std::ptrdiff_t>(width), to);
+        } else {
+            for (std::size_t i = 0; i < width; i += 2) {
+                to[static_cast<std::ptrdiff_t>(i)] = ' ';
+                to[static_cast<std::ptrdiff_t>(i + 1)] = attribute;
             }
         }
     }

@@ -77,6 +77,12 @@ class Screen {
     void print(std::string_view text);
     // Prints the text and starts a new line.
     void print_line(std::string_view text);
+    // Prints received text at the cursor with every byte shown as its glyph:
+    // nothing in it moves the cursor but the printing itself.
+    void print_glyphs(std::string_view text);
+    // Continues the printed line at `column` with blanks, or at that column of
+    // the next line when the cursor already stands past it.
+    void tab_to(int column);
     // Starts a new line (scrolling the print area at its bottom).
     void new_line();
     // Clears the print area in the current colours; cursor to its first row.

@@ -67,7 +67,22 @@ struct StationState {
     TncLink tnc;
     ConnectLog connect_log;
     ScrollBack scroll_back;
+
+    // Stations heard and the weather they send (the lower area's row is lower_row).
+    HeardStationTable heard;
+    WeatherStationTable weather_stations;
     BeaconLineList beacon_lines;
+    LocationList locations;
+    std::string beacon_key;    // last four characters of the last decoded reading's callsign
+    std::string beacon_stamp;  // DDHHMM of the last decoded reading
+
+    // Messages.
+    std::int16_t message_number = 0;   // last message number composed, 0-9
+    std::int16_t bulletin_number = 0;  // last bulletin number composed, 0-9
+    std::string last_sender;     // sender of the last line heard for us: the proposed addressee
+    std::string last_addressee;  // last addressee typed, at most 9 characters
+    std::string ack_key;         // sender and text of the last message line handled
+    double ack_time = 0;         // steady seconds when ack_key was set
 
     // Logs: the data log, the day's record and the error log.
     std::int16_t log_open = 0;                // the data log is open for appending

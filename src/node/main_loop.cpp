@@ -1,10 +1,10 @@
 #include "node/main_loop.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "console/dialogs.h"
+#include "console/key_input.h"
 #include "console/main_screen.h"
 #include "console/output.h"
 #include "console/screen_utils.h"
@@ -90,17 +90,14 @@ std::string text_part(const std::string& text, std::size_t first, std::size_t co
     return first > text.size() ? std::string() : text.substr(first - 1, count);
 }
 
-// ALT+C: the logs to the directory that stands for the floppy drive.
+// ALT+C: the logs to the floppy drive. The file layer finds the drive's
+// folder ("A:NAME"); a drive without one fails each copy like an empty drive.
 void copy_logs(Node& node) {
     StationState& s = node.state;
     close_data_log(node);
     s.pending_key.clear();
-    std::string drive = s.copy_drive == "B:" ? "ZEPHYX_DRIVE_B" : "ZEPHYX_DRIVE_A";
-    std::string folder = node.platform.environment(drive.c_str());
     auto copy = [&](const std::string& name) -> bool {
-        // No folder behind the drive is an empty floppy drive.
-        if (folder.empty()) return false;
-        return copy_file_keep_date(node, name, folder + "/" + name) == 0;
+        return copy_file_keep_date(node, name, s.copy_drive + name) == 0;
     };
     auto fail = [&](const std::string& text) {
         node.platform.sound.bell();
@@ -124,6 +121,7 @@ void shell_out(Node& node) {
         node.station_link.reset();
     }
     node.platform.terminal.suspend();
+    node.platform.terminal.print_line("Type exit to return to Zephyx.");
     node.platform.shell.run_interactive();
     node.platform.terminal.resume();
     open_station_link(node);
@@ -370,7 +368,7 @@ std::string alt_key(int scan_code) {
 
 void run_pass(Node& node) {
     StationState& s = node.state;
-    s.pending_key = node.platform.keyboard.read_key();            // 1
+    s.pending_key = read_key(node);                               // 1
     bool skip_to_station = !s.monitor_mode && first_group(node);  // 2
     if (!skip_to_station) {
         second_group(node);                                // 3
@@ -396,7 +394,10 @@ bool run_guarded_pass(Node& node) {
 }
 
 void main_loop(Node& node) {
+    node.saves_at_end = true;
     for (;;) {
+        // A signal wakes the wait below; the node ends between two passes.
+        end_if_signalled(node);
         if (!run_guarded_pass(node)) continue;
         // A pass that found nothing to do blocks until input or the next due time.
         const bool had_key = !node.state.pending_key.empty();
@@ -407,10 +408,11 @@ void main_loop(Node& node) {
 
 std::string wait_key(Node& node) {
     for (;;) {
-        std::string key = node.platform.keyboard.read_key();
+        std::string key = read_key(node);
         if (!key.empty()) return key;
+        end_if_signalled(node);
         if (must_give_way(node)) return "";
-        node.platform.waiter.wait(std::max(idle_wait_seconds(node), 0.05));
+        wait_for_input(node);
     }
 }
 

@@ -9,20 +9,42 @@
 
 namespace zephyx {
 
+namespace {
+
+// A fault that says which file failed and, where the file layer knows, why.
+Fault unreadable(const Fault& fault) {
+    std::string why = fault.what();
+    return Fault(fault.code, "zphx.cfg cannot be read" + (why.empty() ? "" : ": " + why));
+}
+
+// True only when there is nothing of that name: a folder or an unreadable
+// entry called zphx.cfg is a fault, never a reason for a new configuration.
+bool config_missing(Node& node) {
+    FileSystem& files = node.platform.files;
+    if (files.present("zphx.CFG")) return false;
+    try {
+        files.open("zphx.cfg", OpenMode::read);
+    } catch (const Fault& fault) {
+        if (fault.code == FaultCode::file_not_found) return true;
+        throw unreadable(fault);
+    }
+    return false;
+}
+
+}  // namespace
+
 void read_config(Node& node) {
-    // Only a file that is really missing runs the setup: an unreadable one must
-    // not be replaced by a new configuration.
-    if (!node.platform.files.present("zphx.CFG")) run_setup(node);
+    if (config_missing(node)) run_setup(node);
     std::string bytes;
     try {
         bytes = node.platform.files.read_all("zphx.cfg");
     } catch (const Fault& fault) {
-        throw Fault(fault.code, "zphx.cfg cannot be read");
+        throw unreadable(fault);
     }
     ConfigReading reading = parse_config(bytes);
     node.config = reading.config;
     if (!reading.valid) {
-        for (const auto& line : config_failure_text(reading.config)) print_line(node, line);
+        for (const auto& line : config_failure_text(reading)) print_line(node, line);
         end_program(node, 1);
     }
 }

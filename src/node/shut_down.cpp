@@ -7,6 +7,7 @@
 #include "core/node.h"
 #include "core/program_end.h"
 #include "logs/data_log.h"
+#include "node/fault_guard.h"
 #include "packet/heard_tables.h"
 #include "platform/fault.h"
 
@@ -25,7 +26,10 @@ void exit_dialog(Node& node) {
 
     // Nothing else runs while the dialog waits; the serial links keep receiving.
     std::string key;
-    while ((key = node.platform.keyboard.read_key()).empty()) node.platform.waiter.wait(1.0);
+    while ((key = node.platform.keyboard.read_key()).empty()) {
+        end_if_signalled(node);
+        node.platform.waiter.wait(1.0);
+    }
     const char choice = key.size() == 1 ? upper_case(key)[0] : '\0';
 
     if (choice == 'X') end_program(node, 0);
@@ -33,8 +37,19 @@ void exit_dialog(Node& node) {
         screen.set_print_area(1, 25);
         status_clock_enable(node, false);
         screen.set_colour(7, 0);
-        save_heard_tables(node);
-        close_data_log(node);
+        try {
+            // The serial links stay open until the table files are written.
+            save_for_exit(node);
+        } catch (...) {
+            // The operator must see the fault and be able to quit again: the
+            // main screen comes back whole before the error handler records it.
+            screen.set_print_area(15, 22);
+            close_full_view(node);
+            draw_live_values(node);
+            screen.set_print_area(15, 22);  // where the error handler reports
+            status_clock_enable(node, s.clock_allowed != 0);
+            throw;
+        }
         screen.clear_area();
         screen.print_line("Zephyxstorm");
         screen.print_line(s.version_text +
@@ -48,6 +63,18 @@ void exit_dialog(Node& node) {
     screen.set_print_area(15, 22);
     close_full_view(node);
     draw_live_values(node);
+}
+
+void save_for_exit(Node& node) {
+    save_heard_tables(node);
+    close_data_log(node);
+}
+
+void end_if_signalled(Node& node) {
+    const int signal = node.end_signal.load();
+    if (signal == 0) return;
+    if (node.saves_at_end) run_guarded(node, [&node] { save_for_exit(node); });
+    end_program(node, 128 + signal);
 }
 
 void end_program(Node& node, int status) {

@@ -41,7 +41,19 @@ void wait_for_station_data(Node& node) {
             end_program(node, 1);
         }
         if (!p.keyboard.read_key().empty()) end_program(node, 1);
+        end_if_signalled(node);
         p.waiter.wait(std::min(0.5, kFirstDataSeconds + 0.01 - waited));
+    }
+}
+
+// Opens a serial port; a fault says whose port it is, and which.
+void open_port(const std::string& whose, const std::string& port,
+               const std::function<void()>& open) {
+    try {
+        open();
+    } catch (const Fault& fault) {
+        const std::string why = fault.what();
+        throw Fault(fault.code, whose + " port: " + (why.empty() ? port + " does not open" : why));
     }
 }
 
@@ -73,14 +85,19 @@ void start_up(Node& node, const std::string& command_line) {
     status_clock_enable(node, s.clock_allowed != 0);
 
     read_config(node);  // 8
+    // A terminal that cannot show the main screen is reported now, before any
+    // port is opened or waited on.
+    p.terminal.check_full_screen();
     s.beacon_text = node.config.beacon_text;
     node.station_port = node.config.tnc_port == "COM1" ? "COM2" : "COM1";  // 9
     s.last_date = today(node);                                             // 10
     s.tick_base = clock_seconds_rounded(node);
     // 11: the hot-key codes are constants of the main loop.
-    open_tnc_link(node);    // 12
-    if (!s.monitor_mode) {  // 13
-        open_station_link(node);
+    open_port("the TNC's", node.config.tnc_port, [&] { open_tnc_link(node); });  // 12
+    if (!s.monitor_mode) {                                                       // 13
+        open_port("the weather station's", node.station_port, [&] { open_station_link(node); });
+        // Any key ends the wait: keys count as typed, not after an Enter.
+        p.terminal.begin_raw_keys();
         print_line(node, "Looking for U-II port...");
         wait_for_station_data(node);
     }

@@ -32,6 +32,15 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// True when the text holds `capitals` with its letters in either case.
+bool holds_in_any_case(std::string_view text, std::string_view capitals) {
+    const auto same = [](char received, char capital) {
+        return (received >= 'a' && received <= 'z' ? received - 'a' + 'A' : received) == capital;
+    };
+    return std::search(text.begin(), text.end(), capitals.begin(), capitals.end(), same) !=
+           text.end();
+}
+
 // Sends a file's lines, at most `limit` of them; false when the file is missing.
 bool send_file_lines(Node& node, const std::string& name, std::size_t limit) {
     if (!file_exists(node, name)) return false;
@@ -44,12 +53,9 @@ bool send_file_lines(Node& node, const std::string& name, std::size_t limit) {
 
 // "//MSG": the whole line is left for the operator.
 void serve_message(Node& node, const std::string& line) {
-    StationState& s = node.state;
-    s.message_waiting = 1;
-    draw_main_frame(node);
-    std::string& caller = s.connect_log.entries[0];
+    std::string& caller = node.state.connect_log.entries[0];
     caller = remove_char(caller, "\r");
-    store_message(node, caller, line);
+    store_message(node, line);
 }
 
 // "//DIGI": the text after "<" goes to the TNC as a command. False when the
@@ -286,10 +292,11 @@ void serve_command_line(Node& node, const std::string& received) {
         run_commands(node, line);
         return;
     }
-    // Not a command for the WxNode: a complete received line goes the way of every other line.
+    // Not a command for the WxNode: a complete received line goes the way of every
+    // other line, but without working the remote controls.
     if (!line.empty() && line.back() == '\r') {
         node.state.tnc.current_line = line;
-        dispatch_heard_line(node);
+        dispatch_heard_line(node, HeardLineKind::unserved_command);
     }
 }
 
@@ -304,7 +311,8 @@ void toggle_wxnode(Node& node) {
 
 void answer_wx_query(Node& node) {
     StationState& s = node.state;
-    if (!contains(upper_case(s.tnc.current_line), "?WX?")) return;
+    const std::string& line = s.tnc.current_line;
+    if (line.find('?') == std::string::npos || !holds_in_any_case(line, "?WX?")) return;
     // A beacon sent while a user is connected would go out inside the session.
     if (s.wxnode_off || s.wx_query_off || s.query_answered || s.connected) return;
     const int pause = std::min(15, static_cast<int>(node.platform.random.next() * 15) + 1);

@@ -1,17 +1,83 @@
 #include "packet/heard_line.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "core/node.h"
 #include "packet/command_server.h"
+#include "packet/heard_beacon.h"
+#include "packet/heard_tables.h"
+#include "packet/messages.h"
 
 namespace zephyx {
 
-void dispatch_heard_line(Node& node) {
-    // Stations heard, other stations' weather and messages are not decoded yet;
-    // the two remote controls are answered in their places of the dispatch.
-    answer_wx_query(node);
-    toggle_wxnode(node);
-    node.state.tnc.current_line.clear();
-    node.state.tnc.last_char.clear();
+namespace {
+
+constexpr std::size_t kOwnCallsignWidth = 9;
+constexpr std::size_t kSymbolAfterColon = 27;  // where a position report puts "_"
+
+bool holds(std::string_view line, std::string_view part) {
+    return line.find(part) != std::string_view::npos;
+}
+
+// The destination: the text between the first ">" and the next "," or ":".
+std::string_view destination_of(std::string_view line) {
+    const std::size_t gt = line.find('>');
+    if (gt == std::string_view::npos) return {};
+    const std::string_view rest = line.substr(gt + 1);
+    const auto end =
+        std::find_if(rest.begin(), rest.end(), [](char c) { return c == ',' || c == ':'; });
+    return rest.substr(0, static_cast<std::size_t>(end - rest.begin()));
+}
+
+// APRS traffic: the word "APRS" anywhere, or a destination beginning with "AP"
+// as every APRS program's does today (APU25N, APX133, APN382, ...).
+bool is_aprs(std::string_view line) {
+    return holds(line, "APRS") || destination_of(line).substr(0, 2) == "AP";
+}
+
+// The weather symbol "_" stands 27 characters after the line's first ":".
+bool weather_symbol_placed(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    return colon != std::string_view::npos && colon + kSymbolAfterColon < line.size() &&
+           line[colon + kSymbolAfterColon] == '_';
+}
+
+}  // namespace
+
+void dispatch_heard_line(Node& node, HeardLineKind kind) {
+    StationState& s = node.state;
+    std::string& line = s.tnc.current_line;
+    // A TNC that ends its lines with CR LF starts the next one with the line feed.
+    if (!line.empty() && line.front() == '\n') line.erase(0, 1);
+    const bool remote_controls = kind == HeardLineKind::plain;
+
+    count_heard_station(node);
+    if (remote_controls) answer_wx_query(node);
+    bool aprs = is_aprs(line);
+    bool wx = holds(line, "WX");
+    if (aprs && weather_symbol_placed(line)) {
+        decode_heard_beacon(node);
+        aprs = is_aprs(line);  // the decoder may have cut the line
+        wx = holds(line, "WX");
+    }
+    if (remote_controls) toggle_wxnode(node);
+    // Our own packets, brought back by a digipeater, are neither stored nor acknowledged.
+    if ((wx || aprs) && !is_own_packet(node, line)) {
+        std::string own = node.config.callsign;
+        if (own.size() < kOwnCallsignWidth) own.resize(kOwnCallsignWidth, ' ');
+        const std::string heard = line;
+        if (holds(heard, "BLN")) {
+            store_message(node, heard);  // which raises message_waiting
+        } else if (holds(heard, own)) {
+            acknowledge_message(node, heard);
+        }
+    }
+    // A reading decoded and shown above is refused here as a repeat of the last one.
+    if (wx && weather_symbol_placed(line)) decode_heard_beacon(node);
+    s.tnc.current_line.clear();
+    s.tnc.last_char.clear();
 }
 
 }  // namespace zephyx

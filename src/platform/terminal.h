@@ -17,12 +17,20 @@ class Terminal {
     virtual ~Terminal() = default;
     // Line mode: prints one line of CP437 text and a line end.
     virtual void print_line(const std::string& text) = 0;
-    // Starts the 80 x 25 full screen; raises a fault when the terminal is too small.
+    // Line mode: raises the fault begin_full_screen would raise for this
+    // terminal (too small, or unable to place the cursor), without starting it.
+    virtual void check_full_screen() = 0;
+    // Line mode: each key is read as it is typed, without echo, until
+    // end_raw_keys or the full screen; the terminal's own modes come back then.
+    virtual void begin_raw_keys() = 0;
+    virtual void end_raw_keys() = 0;
+    // Starts the 80 x 25 full screen; raises a fault when the terminal is too
+    // small or cannot place the cursor.
     virtual void begin_full_screen() = 0;
     // Shows the cells (only the changed ones reach the terminal).
     virtual void show(const CellBuffer& cells, int cursor_row, int cursor_column) = 0;
     // Leaves the full screen; the last screen's text stays readable in line mode
-    // when `keep_text` is set.
+    // when `keep_text` is set. Raw keys of line mode end too.
     virtual void end_full_screen(bool keep_text) = 0;
     // Hands the terminal to another program and takes it back afterwards.
     virtual void suspend() = 0;

@@ -39,9 +39,7 @@ std::string padded(std::string text, std::size_t width) {
 
 // Continues the screen line at `column` (on the next line when already past it).
 void print_at(Screen& screen, int column, const std::string& text) {
-    const ColumnStep step = tab_to_column(screen.cursor_column(), column);
-    if (step.new_line) screen.new_line();
-    screen.print(std::string(static_cast<std::size_t>(step.blanks), ' '));
+    screen.tab_to(column);
     screen.print(text);
 }
 

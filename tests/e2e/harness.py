@@ -138,6 +138,7 @@ class Rig:
         self.tmux_running = False
         self.tmux_socket = None
         self.keep = False
+        self.closers = []  # more to stop at close, such as a radio channel
         os.makedirs(self.path("drive-a"))
         _rigs.append(self)
 
@@ -184,23 +185,33 @@ class Rig:
     def start_tnc(self, *options, script=None):
         """Starts zephyx-tnc-sim on the link 'tnc' (the node's COM1) with its transmit log
         tx.log (command lines included, KIND CMD) and its control FIFO tnc.fifo."""
-        arguments = [os.path.join(BIN, "zephyx-tnc-sim"), "--link", self.path("tnc"),
-                     "--log", self.path("tx.log"), "--log-commands", "--control",
-                     self.path("tnc.fifo")]
+        arguments = ["--control", self.path("tnc.fifo")]
         if script is not None:
             self.write_file("play.tnc", script)
             arguments += ["--script", self.path("play.tnc")]
-        errors = open(self.path("tnc-sim.err"), "w")
+        self._start_tnc_program("zephyx-tnc-sim", arguments + list(options), ["tnc.fifo"])
+
+    def start_bridge(self, agw, *options):
+        """Starts zephyx-tnc-bridge on the link 'tnc' (the node's COM1), with Direwolf's AGW
+        interface at `agw` ("HOST:PORT") behind it and the same transmit log tx.log; what it
+        says on standard error goes to tnc-bridge.err."""
+        self._start_tnc_program("zephyx-tnc-bridge", ["--agw", agw] + list(options), [])
+
+    def _start_tnc_program(self, program, options, more_paths):
+        arguments = [os.path.join(BIN, program), "--link", self.path("tnc"),
+                     "--log", self.path("tx.log"), "--log-commands"]
+        errors_name = program.replace("zephyx-", "") + ".err"
+        errors = open(self.path(errors_name), "w")
         self.tnc = subprocess.Popen(arguments + [str(option) for option in options],
                                     stdout=subprocess.DEVNULL, stderr=errors,
                                     stdin=subprocess.DEVNULL)
         errors.close()
-        wait_until(lambda: (os.path.exists(self.path("tnc")) and
-                            os.path.exists(self.path("tnc.fifo"))) or self.tnc.poll() is not None,
-                   WAIT_LIMIT, "the TNC simulator's link and FIFO")
+        paths = [self.path(name) for name in ["tnc"] + more_paths]
+        wait_until(lambda: all(os.path.exists(p) for p in paths) or self.tnc.poll() is not None,
+                   WAIT_LIMIT, "the link of %s" % program)
         if self.tnc.poll() is not None:
-            raise AssertionError("the TNC simulator ended with status %d: %s" % (
-                self.tnc.returncode, self.read_file("tnc-sim.err")))
+            raise AssertionError("%s ended with status %d: %s" % (
+                program, self.tnc.returncode, self.read_file(errors_name)))
 
     def tnc_command(self, *lines):
         """Hands script commands to the TNC simulator through its control FIFO."""
@@ -232,7 +243,7 @@ class Rig:
             raise AssertionError("tmux %s: %s" % (arguments[0], result.stderr.strip()))
         return result.stdout
 
-    def _start_pane(self, command, folder=None):
+    def _start_pane(self, command, columns=COLUMNS, rows=ROWS, folder=None):
         # Options set at server start, so they hold before the program can end: no status line
         # (it would take a row), and a dead pane keeps its last screen without a notice.
         self.write_file("tmux.conf",
@@ -245,15 +256,28 @@ class Rig:
         environment.pop("TMUX", None)
         result = subprocess.run(
             ["tmux", "-u", "-L", self.socket, "-f", self.path("tmux.conf"), "new-session", "-d",
-             "-s", "node", "-x", str(COLUMNS), "-y", str(ROWS), "-c", folder or self.work, command],
+             "-s", "node", "-x", str(columns), "-y", str(rows), "-c", folder or self.work,
+             command],
             capture_output=True, text=True, env=environment)
         if result.returncode != 0:
             raise AssertionError("tmux new-session: " + result.stderr.strip())
         self.tmux_running = True
         self.tmux_socket = self._tmux("display-message", "-p", "#{socket_path}").strip()
-        size = self._tmux("display-message", "-p", "-t", "node", "#{pane_width}x#{pane_height}")
-        if size.strip() != "%dx%d" % (COLUMNS, ROWS):
-            raise AssertionError("the pane is %s, not 80x25" % size.strip())
+        size = self.pane_size()
+        if size != (columns, rows):
+            raise AssertionError("the pane is %dx%d, not %dx%d" % (size + (columns, rows)))
+
+    def pane_size(self):
+        """The pane's (columns, rows)."""
+        size = self._tmux("display-message", "-p", "-t", "node", "#{pane_width} #{pane_height}")
+        return tuple(int(n) for n in size.split())
+
+    def resize(self, columns, rows):
+        """Gives the pane a new size, as an operator dragging the window's corner would; the
+        program in it gets SIGWINCH."""
+        self._tmux("resize-window", "-t", "node", "-x", str(columns), "-y", str(rows))
+        wait_until(lambda: self.pane_size() == (columns, rows), WAIT_LIMIT,
+                   "the pane to become %dx%d" % (columns, rows))
 
     def node_environment(self, start=None, speed=None):
         """Variables for the node: its serial ports, drive A: and, with `start`, libfaketime."""
@@ -270,33 +294,36 @@ class Rig:
         node.status. `start` ("YYYY-MM-DD hh:mm:ss") and `speed` set the node's fake clock;
         `folder` is its working folder (by default the rig's)."""
         variables = self.node_environment(start, speed)
+        if os.path.exists(self.path("node.status")):
+            os.unlink(self.path("node.status"))  # an earlier run's
         command = "env " + " ".join("%s=%s" % (k, shell_quote(v)) for k, v in variables.items())
         command += " " + shell_quote(os.path.join(BIN, "zephyx"))
         command += "".join(" " + shell_quote(option) for option in options)
         self.write_file("run-node.sh",
                         "#!/bin/sh\n%s\necho $? > %s\n" % (command,
                                                           shell_quote(self.path("node.status"))))
-        self._start_pane("sh " + shell_quote(self.path("run-node.sh")), folder)
+        self._start_pane("sh " + shell_quote(self.path("run-node.sh")), folder=folder)
         self.node_pid = self._child_of_pane()
 
-    def end_pane(self):
-        """Ends the tmux server and whatever still runs in its pane, so that a node can be
-        started again; the simulators go on."""
+    def close_pane(self):
+        """Ends the tmux server of a node that has ended, so the rig can start the node again
+        (a restart keeps the work directory and the simulators)."""
         if self.tmux_running:
             self._tmux("kill-server", check=False)
             self.tmux_running = False
+            # The server may leave its socket behind.
             if self.tmux_socket and os.path.exists(self.tmux_socket):
                 os.unlink(self.tmux_socket)
-        if os.path.exists(self.path("node.status")):
-            os.unlink(self.path("node.status"))
+        self.node_pid = None
 
-    def start_shell(self, variables=None):
+    def start_shell(self, variables=None, columns=COLUMNS, rows=ROWS):
         """Runs an interactive shell with the prompt '$ ', the binaries on its PATH and the
-        `variables` (say, node_environment()) exported."""
+        `variables` (say, node_environment()) exported, on a pane of the size given."""
         exports = "".join("export %s=%s\n" % (k, shell_quote(v))
                           for k, v in (variables or {}).items())
         self.write_file("shellrc", "PS1='$ '\nPATH=%s:$PATH\n%s" % (shell_quote(BIN), exports))
-        self._start_pane("bash --noprofile --rcfile %s -i" % shell_quote(self.path("shellrc")))
+        self._start_pane("bash --noprofile --rcfile %s -i" % shell_quote(self.path("shellrc")),
+                         columns, rows)
         self.wait_screen(lambda s: any(row.rstrip() == "$" for row in s), "the shell prompt")
 
     def node_of_shell(self):
@@ -361,6 +388,22 @@ class Rig:
         lines = self._tmux("capture-pane", "-p", "-t", "node", *options).split("\n")
         lines = lines[:ROWS] + [""] * max(0, ROWS - len(lines))
         return lines if trailing_blanks else [line.ljust(COLUMNS)[:COLUMNS] for line in lines]
+
+    def whole_pane(self):
+        """Every row of the pane, whatever its size, each as wide as the pane."""
+        columns, rows = self.pane_size()
+        lines = self._tmux("capture-pane", "-p", "-N", "-t", "node").split("\n")[:rows]
+        lines += [""] * (rows - len(lines))
+        return [line.ljust(columns) for line in lines]
+
+    def logical_lines(self):
+        """The pane's text as the lines that were written: a line the terminal wrapped is one
+        line again, without trailing blanks; blank lines at the end are dropped."""
+        lines = [line.rstrip() for line in
+                 self._tmux("capture-pane", "-p", "-J", "-t", "node").split("\n")]
+        while lines and not lines[-1]:
+            lines.pop()
+        return lines
 
     def row(self, number):
         return self.screen()[number - 1]
@@ -443,8 +486,7 @@ class Rig:
                     os.kill(self.node_pid, signal.SIGKILL)
                 except OSError:
                     pass
-        # The server may leave its socket behind.
-        self.end_pane()
+        self.close_pane()
         for process in (self.station, self.tnc):
             if process and process.poll() is None:
                 process.terminate()
@@ -453,6 +495,12 @@ class Rig:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait(5)
+        for closer in reversed(self.closers):
+            try:
+                closer()
+            except Exception as failure:  # the rest must still be stopped
+                print("    closing %s: %r" % (self.name, failure), file=sys.stderr)
+        self.closers = []
         if self in _rigs:
             _rigs.remove(self)
         if self.keep or os.environ.get("ZEPHYX_E2E_KEEP"):

@@ -2,9 +2,10 @@
 """The main screen on a real terminal: the frame rows, the live values, the running status
 clock, the exit dialog's temperature-unit key, and the closing screen after save and exit."""
 import re
+import time
 
 import harness
-from harness import Rig, Checks, expect, expect_equal, place
+from harness import COLUMNS, ROWS, Rig, Checks, expect, expect_equal, place
 
 BAR = "\u2588"  # code page 437 character 219
 START = "2026-06-15 10:07:30"
@@ -18,6 +19,19 @@ def main():
     checks = Checks()
     rig = Rig("console")
     state = {}
+
+    def wait_pane(condition, what):
+        """Waits until condition(rows of the whole pane) holds, whatever the pane's size."""
+        last = []
+
+        def check():
+            last[:] = rig.whole_pane()
+            return last if condition(last) else None
+        try:
+            return harness.wait_until(check, harness.WAIT_LIMIT, what)
+        except AssertionError as failure:
+            raise AssertionError(str(failure) + "\n" + harness.screen_dump(last))
+
     try:
         def start():
             rig.write_config()
@@ -63,6 +77,30 @@ def main():
             moved = rig.clock_seconds(later) - first
             expect(0 < moved <= 20, "the clock moved by %d s" % moved)
 
+        def resizing_redraws():
+            # Row 14 holds the running clock; every other row stays as it was.
+            def same_picture(screen, before):
+                rows = [screen[r][:COLUMNS] for r in range(ROWS)]
+                return all(rows[r] == before[r] for r in range(ROWS) if r != 13) and \
+                    rows[13][:70] == before[13][:70]
+
+            before = rig.screen()
+            rig.resize(100, 30)
+            grown = wait_pane(lambda p: same_picture(p, before) and
+                              not any(row[COLUMNS:].strip() for row in p) and
+                              not any(row.strip() for row in p[ROWS:]),
+                              "the picture at the top left of 100 x 30, the rest blank")
+            expect_equal(grown[24][:COLUMNS + 1], before[24] + " ", "row 25 and column 81")
+            rig.resize(70, 20)
+            notice = "Terminal too small for Zephyx: 70 x 20, needs 80 x 25 (still running)"
+            wait_pane(lambda p: p[0].rstrip() == notice and not any(row.strip() for row in p[1:]),
+                      "the notice alone on 70 x 20")
+            time.sleep(1.5)
+            expect(rig.node_running(), "the node ended on a small terminal")
+            rig.resize(COLUMNS, ROWS)
+            back = rig.wait_screen(lambda s: same_picture(s, before), "the picture on 80 x 25")
+            rig.clock_seconds(back)
+
         def exit_dialog_toggles_unit():
             before = rig.screen()
             rig.alt("q")
@@ -101,6 +139,7 @@ def main():
             checks.run("console_frame_rows", frame_rows)
             checks.run("console_live_values", live_values)
             checks.run("console_status_clock_runs", clock_runs)
+            checks.run("console_resizing_redraws_the_picture", resizing_redraws)
             checks.run("console_exit_dialog_c_toggles_celsius", exit_dialog_toggles_unit)
             checks.run("console_save_and_exit_closing_screen", save_and_exit)
     finally:
@@ -115,16 +154,15 @@ def main():
             quick.start_node(start=START)
             quick.wait_main_screen()
             quick.alt("q")
-            quick.wait_text("EXIT to DOS?")
+            shown = quick.wait_text("EXIT to DOS?")
             quick.type_text("x")
             expect_equal(quick.exit_status(), 0, "exit status after ALT+Q, X")
-            # No closing screen: the last picture, dialog included, stays (moved up a line when
-            # the terminal makes room for the shell's next prompt).
+            # No closing screen: the last picture, dialog included, stays where it was; only the
+            # clock (row 14 from column 71) is switched off.
             screen = quick.screen()
-            dialog = [row for row in screen if "EXIT to DOS?" in row]
-            expect(dialog and dialog[0][33:45] == "EXIT to DOS?", "the dialog is gone: %s" %
-                   harness.screen_dump(screen))
-            expect(any("Press ALT+q to quit" in row for row in screen[23:]), "the frame is gone")
+            for row in range(ROWS):
+                kept = COLUMNS if row != 13 else 70
+                expect_equal(screen[row][:kept], shown[row][:kept], "row %d after X" % (row + 1))
             expect(not any("Zephyxstorm" in row for row in screen), "a closing screen")
 
         checks.run("console_quit_at_once_x", quit_at_once)

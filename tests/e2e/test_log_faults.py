@@ -126,7 +126,7 @@ def power_cut(checks):
                 time.sleep(chance.uniform(0.1, 1.0))
                 os.kill(rig.node_pid, signal.SIGKILL)
                 killed.append(str(rig.node_pid))
-                rig.end_pane()
+                rig.close_pane()
                 text = rig.read_file("YTD.DAT", "rb").decode("latin-1")
                 expect(re.fullmatch(r"( -?\d+(\.\d+)? \r\n){2}", text),
                        "YTD.DAT after kill %d: %r" % (run, text))
@@ -184,7 +184,7 @@ def full_disk(checks):
             checks.run("log_faults_full_disk_keeps_running", keeps_running_past_midnight)
             checks.run("log_faults_full_disk_log_resumes", resumes_with_a_header)
     finally:
-        rig.end_pane()
+        rig.close_pane()
         subprocess.run(["umount", "-l", disk], capture_output=True)
         rig.close()
 
@@ -216,12 +216,14 @@ def read_only(checks):
             result = zephyx_log("datalog", os.path.join(folder, "WX.LOG"))
             expect_equal((result.returncode, result.stderr), (0, ""), "zephyx-log")
             expect("\n2026-07-01,00:0" in result.stdout, "no row of the new date's start")
+            # "Y" saves the heard tables first and stays while they cannot be written.
+            subprocess.run(["chattr", "-i", folder], capture_output=True)
             end_by_the_user(rig)
 
         if checks.run("log_faults_read_only_start", start_in_a_read_only_folder):
             checks.run("log_faults_read_only_keeps_running", keeps_running_past_midnight)
     finally:
-        rig.end_pane()
+        rig.close_pane()
         subprocess.run(["chattr", "-i", folder], capture_output=True)
         rig.close()
 

@@ -103,12 +103,23 @@ class FakeSerialPorts : public SerialPorts {
 class FakeTerminal : public Terminal {
   public:
     void print_line(const std::string& text) override { lines.push_back(text); }
-    void begin_full_screen() override { full = true; }
+    void check_full_screen() override {
+        ++checks;
+        if (refusal != FaultCode::none) throw Fault(refusal, "terminal refused");
+    }
+    void begin_raw_keys() override { raw_keys = true; }
+    void end_raw_keys() override { raw_keys = false; }
+    void begin_full_screen() override {
+        check_full_screen();
+        raw_keys = false;
+        full = true;
+    }
     void show(const CellBuffer& c, int, int) override {
         cells = c;
         ++shows;
     }
     void end_full_screen(bool keep) override {
+        raw_keys = false;
         full = false;
         kept_text = keep;
     }
@@ -118,6 +129,9 @@ class FakeTerminal : public Terminal {
     std::vector<std::string> lines;
     CellBuffer cells{};
     int shows = 0;
+    int checks = 0;
+    FaultCode refusal = FaultCode::none;  // when set, the full screen is refused with it
+    bool raw_keys = false;
     bool full = false;
     bool kept_text = false;
     bool suspended = false;

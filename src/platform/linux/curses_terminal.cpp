@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -24,6 +25,7 @@
 #include "platform/fault.h"
 #include "platform/linux/cp437.h"
 #include "platform/linux/key_decoder.h"
+#include "platform/linux/terminal_check.h"
 #include "platform/linux/terminal_guard.h"
 
 namespace zephyx {
@@ -34,9 +36,49 @@ constexpr int kRows = 25;
 constexpr int kColumns = 80;
 constexpr int kEscapeDelayMs = 50;
 
-// The terminal whose full screen is up: the exit and signal paths have no
-// other way to reach it.
+// The terminal whose full screen (or raw keys) is up: the exit and signal
+// paths have no other way to reach it.
 std::atomic<CursesTerminal*> active_terminal{nullptr};
+
+// A change of the terminal's size, told by SIGWINCH: the handler can only
+// raise this flag and wake the main thread's wait (the full screen's wake
+// descriptor; -1 when none is up). The size itself is read under the lock.
+std::atomic<bool> resize_pending{false};
+std::atomic<int> resize_wake_fd{-1};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+void on_resize(int) {
+    int saved = errno;
+    resize_pending = true;
+    if (int fd = resize_wake_fd.load(); fd >= 0) {
+        std::uint64_t one = 1;
+        ssize_t written = ::write(fd, &one, sizeof one);
+        (void)written;
+    }
+    errno = saved;
+}
+
+// Installed before the terminal library starts, which then leaves SIGWINCH to
+// us: resizes are followed here, whichever thread the signal reaches.
+void catch_resizes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = on_resize;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGWINCH, &action, nullptr);
+    });
+}
+
+// The size the terminal reports; false when it reports none.
+bool window_size(int fd, int& height, int& width) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    height = size.ws_row;
+    width = size.ws_col;
+    return true;
+}
 
 // ncurses needs a UTF-8 character type to print any glyph beyond ASCII. Only
 // LC_CTYPE is touched: number formats must stay those of the C locale.
@@ -116,6 +158,10 @@ struct CursesTerminal::State {
     std::array<attr_t, 256> attributes{};  // per DOS attribute byte
     std::array<short, 256> pairs{};
 
+    int height = kRows;  // the terminal's size while the full screen is up
+    int width = kColumns;
+    bool too_small = false;  // the size notice shows instead of the picture
+
     KeyDecoder keys;
     std::uint64_t keys_decoded = 0;
     std::uint64_t keys_seen_by_wait = 0;
@@ -123,12 +169,20 @@ struct CursesTerminal::State {
     std::string utf8_pending;  // line mode: bytes of a character not complete yet
     std::vector<std::string> held_lines;
 
+    bool raw_keys = false;   // line mode with keys taken as typed
+    termios line_modes{};    // the input's modes before the raw keys
+    bool line_open = false;  // the last output ended without its line end
+
     void set_up_colours();
     void pump_input();
     void pump_full_screen_input();
     void pump_line_input();
+    void follow_size(bool certainly);
+    void draw_notice();
     void draw();
     void close_screen();
+    void leave_raw_keys();
+    void write_line(const std::string& text);
     void print_kept_text();
 };
 
@@ -185,13 +239,12 @@ void CursesTerminal::State::pump_input() {
 // ncurses keeps the bytes after an ESC in its own queue, where poll() cannot
 // see them: take everything it has, every time.
 void CursesTerminal::State::pump_full_screen_input() {
+    follow_size(false);
     wint_t character = 0;
     for (int got; (got = wget_wch(stdscr, &character)) != ERR;) {
         if (got == KEY_CODE_YES) {
             if (character == KEY_RESIZE) {
-                clearok(curscr, TRUE);
-                redraw_all = true;
-                if (have_latest) draw();
+                follow_size(true);
             } else {
                 feed_key_code(keys, static_cast<int>(character));
             }
@@ -249,7 +302,41 @@ void CursesTerminal::State::pump_line_input() {
     finish_key_input(keys);
 }
 
+// After a change of size (or when `certainly` is set): the picture again at
+// the top left with the rest blank, or the size notice while it does not fit.
+void CursesTerminal::State::follow_size(bool certainly) {
+    if (!resize_pending.exchange(false) && !certainly) return;
+    int now_height = height, now_width = width;
+    if (window_size(out_fd, now_height, now_width) &&
+        (now_height != height || now_width != width)) {
+        resize_term(now_height, now_width);
+        height = now_height;
+        width = now_width;
+    }
+    too_small = !size_problem(height, width).empty();
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    redraw_all = true;
+    if (too_small)
+        draw_notice();
+    else if (have_latest)
+        draw();
+    else
+        wrefresh(stdscr);
+}
+
+// One line in place of the picture, which does not fit; the node runs on.
+void CursesTerminal::State::draw_notice() {
+    const std::string notice = "Terminal too small for Zephyx: " + std::to_string(width) + " x " +
+                               std::to_string(height) + ", needs 80 x 25 (still running)";
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, notice.c_str(), std::max(width - 1, 1));
+    wmove(stdscr, 0, 0);
+    wrefresh(stdscr);
+}
+
 void CursesTerminal::State::draw() {
+    if (too_small) return;
     for (int i = 0; i < kRows * kColumns; ++i) {
         auto at = static_cast<std::size_t>(i * 2);
         if (!redraw_all && latest[at] == shown[at] && latest[at + 1] == shown[at + 1]) continue;
@@ -257,8 +344,9 @@ void CursesTerminal::State::draw() {
         cchar_t cell;
         setcchar(&cell, glyph, attributes[latest[at + 1]], pairs[latest[at + 1]], nullptr);
         int row = i / kColumns, column = i % kColumns;
-        // Writing the bottom-right cell would scroll the screen; inserting does not.
-        if (row == kRows - 1 && column == kColumns - 1)
+        // Writing the terminal's bottom-right cell would scroll the screen;
+        // inserting does not. Anywhere else inserting would push a cell right.
+        if (row == height - 1 && column == width - 1)
             mvwins_wch(stdscr, row, column, &cell);
         else
             mvwadd_wch(stdscr, row, column, &cell);
@@ -270,6 +358,8 @@ void CursesTerminal::State::draw() {
 }
 
 void CursesTerminal::State::close_screen() {
+    int own = wake_fd;
+    resize_wake_fd.compare_exchange_strong(own, -1);
     if (mode == Mode::full) endwin();
     delscreen(screen);
     screen = nullptr;
@@ -280,22 +370,43 @@ void CursesTerminal::State::close_screen() {
     forget_terminal_for_crash();
 }
 
+void CursesTerminal::State::leave_raw_keys() {
+    if (!raw_keys) return;
+    tcsetattr(in_fd, TCSANOW, &line_modes);
+    raw_keys = false;
+    forget_terminal_for_crash();
+}
+
+void CursesTerminal::State::write_line(const std::string& text) {
+    write_all(out_fd, (line_open ? "\n" : "") + cp437_to_utf8(text) + "\n");
+    line_open = false;
+}
+
 // The last screen as plain lines: its rows down to the last one holding
-// text, each without its trailing blanks.
+// text, each without its trailing blanks. A picture that reaches the last row
+// ends with its row filled to the right margin and no line end: a line end
+// would scroll its first row away on a terminal just as tall, and at the
+// margin whatever comes next starts a line of its own.
 void CursesTerminal::State::print_kept_text() {
-    std::vector<std::string> rows;
+    std::vector<std::string> kept;
     for (int r = 0; r < kRows; ++r) {
         std::string row;
         for (int c = 0; c < kColumns; ++c)
             row += static_cast<char>(latest[static_cast<std::size_t>((r * kColumns + c) * 2)]);
         while (!row.empty() && (row.back() == ' ' || row.back() == '\0' || row.back() == '\xFF'))
             row.pop_back();
-        rows.push_back(row);
+        kept.push_back(row);
     }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    while (!kept.empty() && kept.back().empty()) kept.pop_back();
+    int height = 0, width = 0;
+    const bool fills = kept.size() == static_cast<std::size_t>(kRows) &&
+                       window_size(out_fd, height, width) && width >= kColumns;
+    if (fills) kept.back().resize(static_cast<std::size_t>(width), ' ');
     std::string text;
-    for (const std::string& row : rows) text += cp437_to_utf8(row) + "\n";
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        text += cp437_to_utf8(kept[i]) + (fills && i + 1 == kept.size() ? "" : "\n");
     write_all(out_fd, text);
+    line_open = fills;
 }
 
 CursesTerminal::CursesTerminal() : CursesTerminal(STDIN_FILENO, STDOUT_FILENO) {}
@@ -314,19 +425,57 @@ CursesTerminal::~CursesTerminal() {
 
 void CursesTerminal::print_line(const std::string& text) {
     std::lock_guard lock(s_->mutex);
-    if (s_->mode != State::Mode::line) {
+    if (s_->mode == State::Mode::full) {
         s_->held_lines.push_back(text);
         return;
     }
-    write_all(s_->out_fd, cp437_to_utf8(text) + "\n");
+    s_->write_line(text);
+}
+
+void CursesTerminal::check_full_screen() {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode != State::Mode::line) return;
+    if (std::string problem = terminal_problem(s_->out_fd); !problem.empty())
+        throw Fault(FaultCode::device_unavailable, problem);
+}
+
+void CursesTerminal::begin_raw_keys() {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode != State::Mode::line || s_->raw_keys) return;
+    termios modes{};
+    if (tcgetattr(s_->in_fd, &modes) != 0) return;
+    termios raw_modes = modes;
+    raw_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    raw_modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    raw_modes.c_cc[VMIN] = 1;
+    raw_modes.c_cc[VTIME] = 0;
+    if (tcsetattr(s_->in_fd, TCSANOW, &raw_modes) != 0) return;
+    s_->line_modes = modes;
+    s_->raw_keys = true;
+    // Output is left as it was: the lines printed meanwhile stay plain lines.
+    remember_terminal_for_crash(s_->in_fd, s_->out_fd, &modes, "");
+    active_terminal = this;
+}
+
+void CursesTerminal::end_raw_keys() {
+    std::lock_guard lock(s_->mutex);
+    if (s_->mode != State::Mode::line) return;
+    s_->leave_raw_keys();
+    CursesTerminal* self = this;
+    active_terminal.compare_exchange_strong(self, nullptr);
 }
 
 void CursesTerminal::begin_full_screen() {
     std::lock_guard lock(s_->mutex);
     if (s_->mode != State::Mode::line) return;
+    // The terminal library keeps the modes it finds as those to restore.
+    s_->leave_raw_keys();
+    if (std::string problem = terminal_problem(s_->out_fd); !problem.empty())
+        throw Fault(FaultCode::device_unavailable, problem);
     termios line_mode{};
     bool have_line_mode = tcgetattr(s_->in_fd, &line_mode) == 0;
 
+    catch_resizes();
     s_->in_file = fdopen(dup(s_->in_fd), "r");
     s_->out_file = fdopen(dup(s_->out_fd), "w");
     if (s_->in_file) s_->screen = newterm(nullptr, s_->out_file, s_->in_file);
@@ -341,15 +490,14 @@ void CursesTerminal::begin_full_screen() {
     }
     set_term(s_->screen);
     s_->mode = State::Mode::full;
-    int rows = 0, columns = 0;
-    getmaxyx(stdscr, rows, columns);
-    if (rows < kRows || columns < kColumns) {
+    getmaxyx(stdscr, s_->height, s_->width);
+    if (std::string problem = size_problem(s_->height, s_->width); !problem.empty()) {
         s_->close_screen();
-        throw Fault(FaultCode::device_unavailable,
-                    "the terminal has " + std::to_string(columns) + " columns and " +
-                        std::to_string(rows) +
-                        " rows; Zephyx needs at least 80 columns and 25 rows (80 x 25)");
+        throw Fault(FaultCode::device_unavailable, problem);
     }
+    s_->too_small = false;
+    resize_pending = false;
+    resize_wake_fd = s_->wake_fd;
     raw();
     noecho();
     nonl();
@@ -377,18 +525,20 @@ void CursesTerminal::show(const CellBuffer& cells, int cursor_row, int cursor_co
     s_->have_latest = true;
     s_->cursor_row = std::min(std::max(cursor_row, 1), kRows);
     s_->cursor_column = std::min(std::max(cursor_column, 1), kColumns);
-    if (s_->mode == State::Mode::full) s_->draw();
+    if (s_->mode != State::Mode::full) return;
+    s_->follow_size(false);
+    s_->draw();
 }
 
 void CursesTerminal::end_full_screen(bool keep_text) {
     std::lock_guard lock(s_->mutex);
     CursesTerminal* self = this;
     active_terminal.compare_exchange_strong(self, nullptr);
+    s_->leave_raw_keys();
     if (s_->mode == State::Mode::line) return;
     s_->close_screen();
     if (keep_text && s_->have_latest) s_->print_kept_text();
-    for (const std::string& line : s_->held_lines)
-        write_all(s_->out_fd, cp437_to_utf8(line) + "\n");
+    for (const std::string& line : s_->held_lines) s_->write_line(line);
     s_->held_lines.clear();
 }
 
@@ -405,12 +555,8 @@ void CursesTerminal::resume() {
     if (s_->mode != State::Mode::suspended) return;
     reset_prog_mode();
     s_->mode = State::Mode::full;
-    clearok(curscr, TRUE);
-    s_->redraw_all = true;
-    if (s_->have_latest)
-        s_->draw();
-    else
-        wrefresh(stdscr);
+    // The terminal may have changed its size meanwhile.
+    s_->follow_size(true);
 }
 
 std::string CursesTerminal::read_key() {

@@ -26,16 +26,27 @@ class CursesTerminal : public Terminal {
     CursesTerminal(const CursesTerminal&) = delete;
     CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-    // Line mode: the text's glyphs and a line end. During the full screen the
-    // line is kept and printed after it ends.
+    // Line mode (also while a shell has the terminal): the text's glyphs and a
+    // line end. During the full screen the line is kept and printed after it ends.
     void print_line(const std::string& text) override;
-    // Starts the full screen; fault 68 naming the size needed when the
-    // terminal is smaller than 80 x 25 or its type is unknown.
+    // Fault 68 naming TERM when TERM is unset, unknown or cannot place the
+    // cursor, or naming the size when the terminal is smaller than 80 x 25.
+    void check_full_screen() override;
+    // Keys one at a time, without echo; Ctrl+C is a key, not a signal. Nothing
+    // happens when the input is no terminal.
+    void begin_raw_keys() override;
+    void end_raw_keys() override;
+    // Starts the full screen; the faults of check_full_screen.
     void begin_full_screen() override;
     // Draws the cells that differ from what the terminal shows, and the cursor.
+    // A terminal that grew gets the whole picture again at its top left, the
+    // rest blank; one below 80 x 25 shows a one-line notice instead until it
+    // is large enough again.
     void show(const CellBuffer& cells, int cursor_row, int cursor_column) override;
     // Leaves the full screen; with `keep_text` the last screen's rows are then
-    // printed as plain lines, so they stay readable below the shell prompt.
+    // printed as plain lines, so they stay readable below the shell prompt. A
+    // picture as tall as the screen ends at the right margin without a line
+    // end, so on an 80 x 25 terminal it stays where it was until more output.
     void end_full_screen(bool keep_text) override;
     // Hands the terminal to another program (a shell) and takes it back.
     void suspend() override;
@@ -90,8 +101,9 @@ class TerminalSound : public Sound {
     CursesTerminal& terminal_;
 };
 
-// Leaves the full screen of the running terminal, keeping its text; safe to
-// call more than once and from any thread (not from a signal handler).
+// Leaves the full screen (or the raw keys) of the running terminal, keeping
+// its text; safe to call more than once and from any thread (not from a
+// signal handler).
 void restore_terminal_now();
 
 }  // namespace zephyx

@@ -208,13 +208,18 @@ std::unique_ptr<File> LinuxFileSystem::open(const std::string& name, OpenMode mo
             flags |= O_WRONLY | O_CREAT | O_APPEND;
             break;
     }
-    int fd = ::open(path.c_str(), flags, 0666);
+    // Non-blocking until it is known to be a file: a named pipe must not hang
+    // the open.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) fail(errno);
     auto file = std::make_unique<LinuxFile>(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0) fail(errno);
-    if (S_ISDIR(st.st_mode))
-        throw Fault(FaultCode::path_access_error);  // a folder opens for reading on Linux
+    // A folder opens for reading on Linux.
+    if (S_ISDIR(st.st_mode)) throw Fault(FaultCode::path_access_error, "a folder, not a file");
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        throw Fault(FaultCode::path_access_error, "not a file");
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) fail(errno);
     return file;
 }
 

@@ -271,8 +271,20 @@ std::string LinuxSerialPorts::device_of(const std::string& port) const {
 std::unique_ptr<SerialLink> LinuxSerialPorts::open(const std::string& port, int baud,
                                                    std::size_t buffer_size) {
     std::string device = device_of(port);
-    if (device.empty()) throw Fault(FaultCode::device_unavailable);
-    return std::make_unique<LinuxSerialLink>(device, baud, buffer_size, waiter_, retry_);
+    if (device.empty()) throw Fault(FaultCode::device_unavailable, port + " is no serial port");
+    try {
+        return std::make_unique<LinuxSerialLink>(device, baud, buffer_size, waiter_, retry_);
+    } catch (const Fault& fault) {
+        if (fault.code != FaultCode::device_unavailable &&
+            fault.code != FaultCode::permission_denied)
+            throw;
+        // Says where the device came from, so the operator knows what to change.
+        const std::string variable = "ZEPHYX_" + port;
+        const bool named = !environment_(variable.c_str()).empty();
+        throw Fault(fault.code, port + " is " + device + " (" +
+                                    (named ? "from " + variable : variable + " is not set") +
+                                    "), which does not open");
+    }
 }
 
 }  // namespace zephyx

@@ -85,7 +85,8 @@ class LinuxSerialPorts : public SerialPorts {
     // again every `retry`.
     LinuxSerialPorts(Waiter& waiter, Environment environment,
                      std::chrono::milliseconds retry = std::chrono::milliseconds(2000));
-    // Opens a port; fault 68 for an unknown port name or a device that does not open.
+    // Opens a port; fault 68 for an unknown port name or a device that does not
+    // open (70 without the right to it), saying which device and variable.
     std::unique_ptr<SerialLink> open(const std::string& port, int baud,
                                      std::size_t buffer_size) override;
     // The device path of a port name ("" for an unknown name).

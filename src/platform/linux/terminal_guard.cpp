@@ -1,12 +1,14 @@
 #include "platform/linux/terminal_guard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -45,39 +47,62 @@ void on_end_signal(int signal) {
     errno = saved;
 }
 
-// Only async-signal-safe calls: the handler runs in the middle of anything.
+// Puts the terminal's line mode back and resets its screen without the terminal
+// library or its lock. Only async-signal-safe calls: it runs in the middle of anything.
+void reset_terminal_at_once() {
+    if (!crash_reset_armed.exchange(false)) return;
+    if (crash_reset.have_line_mode)
+        tcsetattr(crash_reset.input_fd, TCSANOW, &crash_reset.line_mode);
+    ssize_t written = ::write(crash_reset.output_fd, crash_reset.reset, crash_reset.reset_length);
+    written = ::write(crash_reset.output_fd, "\r\n", 2);
+    (void)written;
+}
+
 void on_crash_signal(int signal) {
-    if (crash_reset_armed.exchange(false)) {
-        if (crash_reset.have_line_mode)
-            tcsetattr(crash_reset.input_fd, TCSANOW, &crash_reset.line_mode);
-        ssize_t written =
-            ::write(crash_reset.output_fd, crash_reset.reset, crash_reset.reset_length);
-        written = ::write(crash_reset.output_fd, "\r\n", 2);
-        (void)written;
-    }
+    reset_terminal_at_once();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
+// The next signal caught, or 0 when none came within `seconds` (a negative
+// time waits for ever) or the pipe failed.
+int next_signal(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        pollfd ready{signal_pipe[0], POLLIN, 0};
+        int n =
+            ::poll(&ready, 1, seconds < 0 ? -1 : static_cast<int>(std::max<long>(0, left.count())));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;
+        unsigned char byte = 0;
+        ssize_t got = ::read(signal_pipe[0], &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        return got == 1 ? byte : 0;
+    }
+}
+
 }  // namespace
 
-void install_terminal_guards(std::function<void(int signal)> on_signal) {
+void install_terminal_guards(std::function<void(int signal)> ask_end, double grace_seconds) {
     static std::atomic<bool> installed{false};
     if (installed.exchange(true)) return;
 
     if (::pipe2(signal_pipe, O_CLOEXEC) == 0) {
         // The handler must never block, whatever arrives.
         ::fcntl(signal_pipe[1], F_SETFL, ::fcntl(signal_pipe[1], F_GETFL) | O_NONBLOCK);
-        std::thread([on_signal = std::move(on_signal)] {
-            for (;;) {
-                unsigned char byte = 0;
-                ssize_t n = ::read(signal_pipe[0], &byte, 1);
-                if (n < 0 && errno == EINTR) continue;
-                if (n != 1) return;
-                if (on_signal) on_signal(byte);
-                restore_terminal_now();
-                ::_exit(128 + byte);
+        std::thread([ask_end = std::move(ask_end), grace_seconds] {
+            const int first = next_signal(-1);
+            if (first == 0) return;
+            if (ask_end) {
+                ask_end(first);
+                // The main thread ends the process; a second signal or a main thread that
+                // is stuck does it here, without the terminal's lock it may be holding.
+                next_signal(grace_seconds);
             }
+            reset_terminal_at_once();
+            ::_exit(128 + first);
         }).detach();
         struct sigaction action {};
         action.sa_handler = on_end_signal;

@@ -223,6 +223,14 @@ TEST_F(ScreenUtils, DelayCountsEighteenTicksASecond) {
     EXPECT_NEAR(fake.clock.steady_seconds() - start, 36 / 18.2, 1e-6);
 }
 
+TEST_F(ScreenUtils, DelayGivesWayToANodeAskedToEnd) {
+    double start = fake.clock.steady_seconds();
+    node.end_signal = 15;  // SIGTERM came: the way out must not sit out a 15-second pause
+    delay_seconds(node, 15);
+    EXPECT_EQ(fake.waiter.waits, 0);
+    EXPECT_EQ(fake.clock.steady_seconds(), start);
+}
+
 TEST_F(ScreenUtils, DelayOutlastsEarlyWakes) {
     // A waiter that returns after a tenth of the time asked, as a real one does
     // when a serial character arrives.

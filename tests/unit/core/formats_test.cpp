@@ -45,6 +45,10 @@ TEST(FormatPlain, SinglePrecisionValues) {
         {1234567.5f, " 1234568"},
         {1234568.5f, " 1234569"},
         {-1234568.5f, "-1234569"},
+        // A barometer in inches: 10132 tenths of a millibar / 338.639 is 29.9197654...
+        {29.919765f, " 29.91977"},
+        {999999.94f, " 999999.9"},  // stored as 999999.9375
+        {9.9999999f, " 10"},        // stored as 10
         // The largest whole values written in full, and the first in exponent form.
         {9999999.0f, " 9999999"},
         {-9999999.0f, "-9999999"},
@@ -225,6 +229,9 @@ TEST(FormatPicture, RoundsHalvesAwayFromZeroOnTheStoredValue) {
         {"##.##", -0.0, " 0.00"},
         {"##.##", 1e-30, " 0.00"},
         {"##.#", -0.05, "-0.1"},
+        // Nine places, and values of 10^15 and more, take the long way over all digits.
+        {"#.#########", 0.1f, "0.100000001"},
+        {"#", 2e15, "%1999999973982208"},  // the float stored for 2 x 10^15
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picture) + " " + c.expected);

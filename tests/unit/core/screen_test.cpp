@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <string>
 
 namespace zephyx {
 namespace {
@@ -91,6 +92,79 @@ TEST(ScreenChangeListener, IsCalledWithTheScreenUnlocked) {
     });
     screen.print("x");
     EXPECT_TRUE(snapshot_taken);
+}
+
+// Received text is shown, never obeyed: control bytes are glyphs, and only
+// the print area scrolls when a line runs past column 80.
+TEST(ScreenPrint, GlyphsAndTabsStayInTheirRowsAndArea) {
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> print;
+        int row;  // where the cursor ends
+        int column;
+        std::string row_15;  // rows 15 and 16, trailing blanks removed
+        std::string row_16;
+    };
+    const Case cases[] = {
+        {"control bytes as glyphs",
+         [](Screen& s) {
+             s.print_glyphs(
+                 "A\rB\nC\x1d"
+                 "D");
+         },
+         15, 8,
+         "A\rB\nC\x1d"
+         "D",
+         ""},
+        {"past column 80 on the next row", [](Screen& s) { s.print_glyphs(std::string(81, 'x')); },
+         16, 2, std::string(80, 'x'), "x"},
+        {"tab forward with blanks",
+         [](Screen& s) {
+             s.print("ab");
+             s.tab_to(11);
+             s.print("c");
+         },
+         15, 12, "ab        c", ""},
+        {"tab to where the cursor is",
+         [](Screen& s) {
+             s.print("abcdefghij");
+             s.tab_to(11);
+             s.print("c");
+         },
+         15, 12, "abcdefghijc", ""},
+        {"tab behind the cursor on the next line",
+         [](Screen& s) {
+             s.print("abcdefghijkl");
+             s.tab_to(11);
+             s.print("c");
+         },
+         16, 12, "abcdefghijkl", "          c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        screen.write_text(14, 1, "frame", 0x70);
+        screen.set_print_area(15, 16);
+        c.print(screen);
+        auto trimmed = [&screen](int row) {
+            std::string text = screen.row_text(row);
+            return text.erase(text.find_last_not_of(' ') + 1);
+        };
+        EXPECT_EQ(trimmed(15), c.row_15);
+        EXPECT_EQ(trimmed(16), c.row_16);
+        EXPECT_EQ(screen.cursor_row(), c.row);
+        EXPECT_EQ(screen.cursor_column(), c.column);
+        EXPECT_EQ(trimmed(14), "frame");
+    }
+    // At the area's last row a long text scrolls the area, not the frame.
+    Screen screen;
+    screen.write_text(14, 1, "frame", 0x70);
+    screen.set_print_area(15, 16);
+    screen.locate(16, 1);
+    screen.print_glyphs(std::string(80, 'a') + "b");
+    EXPECT_EQ(screen.row_text(15), std::string(80, 'a'));
+    EXPECT_EQ(screen.char_at(16, 1), 'b');
+    EXPECT_EQ(screen.char_at(14, 1), 'f');
 }
 
 }  // namespace

@@ -206,6 +206,30 @@ TEST_F(LoopTest, FileViewsKeepTheLiveValuesOnTheRedrawnFrame) {
     }
 }
 
+// A hot key that opens a dialog is used up by it: nothing of it reaches the TNC.
+TEST_F(LoopTest, DialogHotKeysSendNothingToTheTnc) {
+    struct Case {
+        const char* name;
+        int scan;
+        const char* answers;  // each character a key
+    } cases[] = {
+        {"ALT+B", 48, "\r\r"}, {"ALT+O", 24, "\r"}, {"ALT+G", 34, "\r"},
+        {"ALT+H", 35, "x"},    {"ALT+Z", 44, "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopTest::SetUp();
+        t.fake.keyboard.keys.clear();
+        t.tnc().written.clear();
+        t.fake.keyboard.press_scan(c.scan);
+        for (const char* key = c.answers; *key; ++key) t.fake.keyboard.press(std::string(1, *key));
+        run_pass(t.node);
+        EXPECT_TRUE(t.fake.keyboard.keys.empty());
+        EXPECT_EQ(sent(), "");
+        EXPECT_EQ(s.pending_key, "");
+    }
+}
+
 TEST_F(LoopTest, DateChangeCopesWithAShortLastDate) {
     for (const char* last : {"", "7", "07-", "07-0"}) {
         SCOPED_TRACE(std::string("'") + last + "'");
@@ -303,6 +327,26 @@ TEST_F(LoopTest, AnIdleLoopBlocksInsteadOfSpinning) {
     // Every pass that found nothing waited, and no wait is longer than a minute.
     EXPECT_GE(t.fake.waiter.waits, 49);
     EXPECT_LE(t.fake.waiter.waited, 51 * 60.0);
+}
+
+// In every mode the new day starts with empty heard tables; the reading lines stay.
+TEST_F(LoopTest, DateChangeEmptiesTheHeardTablesInEveryMode) {
+    for (const std::int16_t monitor : {0, 1}) {
+        SCOPED_TRACE(monitor);
+        SetUp();
+        s.monitor_mode = monitor;
+        s.heard.entries[0] = {"N0CALL", 3, 1, "10:00", "23:59", 1};
+        s.heard.count = 1;
+        s.weather_stations.entries[0].callsign = "N0CALL";
+        s.weather_stations.count = 1;
+        s.beacon_lines.lines[0] = "152359   N0CALL";
+        t.fake.clock.set(2026, 6, 16, 0, 0, 2);
+        run_pass(t.node);
+        EXPECT_EQ(s.heard.count, 0);
+        EXPECT_EQ(s.heard.entries[0].callsign, "");
+        EXPECT_EQ(s.weather_stations.count, 0);
+        EXPECT_EQ(s.beacon_lines.lines[0], "152359   N0CALL");
+    }
 }
 
 }  // namespace

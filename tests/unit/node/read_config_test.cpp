@@ -35,18 +35,48 @@ TEST(ReadConfig, InvalidFileShowsTheValuesAndEnds) {
     EXPECT_EQ(t.fake.terminal.lines, expected);
 }
 
+// Only a file that is really missing runs the setup; anything else named
+// zphx.cfg that cannot be read is a fault that says so.
 TEST(ReadConfig, UnreadableFileIsAFaultNotASetup) {
-    TestNode t;
-    t.fake.files.put("ZPHX.CFG", config_file());
-    t.fake.files.files["ZPHX.CFG"].readable = false;
-    try {
-        read_config(t.node);
-        FAIL() << "no fault";
-    } catch (const Fault& fault) {
-        EXPECT_EQ(fault.number, 70);
-        EXPECT_NE(std::string(fault.what()).find("zphx.cfg"), std::string::npos);
+    struct Case {
+        const char* name;
+        bool file_there;  // a file that does not open, else an entry that is no file
+        int fault;
+    } cases[] = {
+        {"file without read permission", true, 70},
+        {"folder named zphx.cfg", false, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNode t;
+        if (c.file_there) {
+            t.fake.files.put("ZPHX.CFG", config_file());
+            t.fake.files.files["ZPHX.CFG"].readable = false;
+        } else {
+            t.fake.files.open_faults["ZPHX.CFG"] = FaultCode::path_access_error;
+        }
+        try {
+            read_config(t.node);
+            ADD_FAILURE() << "no fault";
+        } catch (const Fault& fault) {
+            EXPECT_EQ(fault.number, c.fault);
+            EXPECT_NE(std::string(fault.what()).find("zphx.cfg cannot be read"), std::string::npos)
+                << fault.what();
+        }
+        EXPECT_TRUE(t.fake.terminal.lines.empty());  // no setup ran
     }
-    EXPECT_EQ(t.fake.files.contents("ZPHX.CFG"), config_file());
+}
+
+TEST(ReadConfig, RefusedRainGaugeAddsALineToTheFailureText) {
+    TestNode t;
+    std::string file = config_file();
+    file.replace(file.find("Rain Gauge= 100"), 15, "Rain Gauge= 99999");
+    t.fake.files.put("zphx.cfg", file);
+    EXPECT_THROW(read_config(t.node), ProgramEnd);
+    ASSERT_EQ(t.fake.terminal.lines.size(), 11u);
+    EXPECT_EQ(t.fake.terminal.lines[2],
+              "There seems to be an invalid parameter in the zphx.cfg file.");
+    EXPECT_EQ(t.fake.terminal.lines[10], "Rain Gauge = 99999   (10 or 100 expected)");
 }
 
 TEST(ReadConfig, MissingFileRunsTheSetup) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/program_end.h"
+#include "platform/fault.h"
 #include "station/station_fixture.h"
 #include "test_node.h"
 
@@ -44,6 +50,108 @@ TEST(StartUp, AMonthThatEndedWhileDownIsFiledFirst) {
     EXPECT_EQ(t.node.state.rain.rain_year, 1200);
     EXPECT_EQ(t.fake.files.leftover_sweeps, 1);
     EXPECT_EQ(t.node.state.error_count, 0);
+}
+
+// What ends the start before the main screen, and what the operator is told.
+TEST(StartUp, EndsBeforeTheScreenSayingWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(TestNode&)> arrange;
+        int fault;         // 0: the program ends (ProgramEnd) instead
+        std::string says;  // the fault's text
+        std::vector<std::string> lines;
+        bool ports_opened;
+    };
+    const Case cases[] = {
+        {"terminal refused before any port",
+         [](TestNode& t) { t.fake.terminal.refusal = FaultCode::device_unavailable; },
+         68,
+         "terminal refused",
+         {},
+         false},
+        {"TNC port that does not open",
+         [](TestNode& t) { t.fake.ports.unavailable = {"COM1"}; },
+         68,
+         "the TNC's port: COM1 does not open",
+         {},
+         false},
+        {"station port that does not open",
+         [](TestNode& t) { t.fake.ports.unavailable = {"COM2"}; },
+         68,
+         "the weather station's port: COM2 does not open",
+         {},
+         true},
+        {"key during the wait for the station",
+         [](TestNode& t) { t.fake.waiter.on_wait = [&t] { t.fake.keyboard.press("a"); }; },
+         0,
+         "",
+         {"Looking for U-II port..."},
+         true},
+        {"no station data within 20 seconds",
+         [](TestNode&) {},
+         0,
+         "",
+         {"Looking for U-II port...", "No data at COM2"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNode t;
+        t.fake.files.put("zphx.cfg", config_file());
+        c.arrange(t);
+        int fault = 0;
+        std::string says;
+        try {
+            start_up(t.node, "");
+            ADD_FAILURE() << "started";
+        } catch (const Fault& f) {
+            fault = f.number;
+            says = f.what();
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 1);
+        }
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(says, c.says);
+        EXPECT_EQ(t.fake.terminal.lines, c.lines);
+        EXPECT_EQ(t.fake.terminal.checks, 1);
+        EXPECT_EQ(!t.fake.ports.opened_baud.empty(), c.ports_opened);
+        EXPECT_FALSE(t.fake.terminal.full);
+        // Keys are read as typed from the start of the wait for the station.
+        EXPECT_EQ(t.fake.terminal.raw_keys, !c.lines.empty());
+    }
+}
+
+// Step 17 loads the day's tables; a damaged file is recorded and start-up goes on.
+TEST(StartUp, LoadsTodaysTablesAndGoesOnPastADamagedOne) {
+    struct Case {
+        const char* name;
+        std::string traffic;
+        int heard;
+        int errors;
+    } cases[] = {
+        {"whole",
+         "70,\"12:00:00\",5,\"11:00:00\",\" N \",40,\"06:00:00\"\r\n"
+         "\"N0CALL\",12,3,\"08:15\",\"10:42\",1\r\n",
+         1, 0},
+        {"cut short",
+         "70,\"12:00:00\",5,\"11:00:00\",\" N \",40,\"06:00:00\"\r\n"
+         "\"N0CALL\",12,3,\"08:15\",\"10:42\",1\r\n\"W1AW\",1",
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNode t;
+        t.fake.clock.set(2026, 6, 15, 10, 7, 30);
+        t.fake.files.put("zphx.cfg", config_file());
+        t.fake.files.put("traf.zpx", c.traffic);
+        t.fake.files.put("TBEACON.ZPX", "151000   N0CALL\r\n");
+        t.station().receive("00000012\r" + station_line('*', '0', 10, 70, 0) + "\r");
+        start_up(t.node, "");
+        EXPECT_EQ(t.node.state.heard.count, c.heard);
+        EXPECT_EQ(t.node.state.beacon_lines.lines[0], "151000   N0CALL");
+        EXPECT_EQ(t.node.state.error_count, c.errors);
+        EXPECT_NE(t.node.state.station_input.current_record, "");  // step 18 ran all the same
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command_fixture.h"
+#include "heard_fixture.h"
 #include "tnc_fixture.h"
 
 namespace zephyx {
@@ -47,6 +48,104 @@ TEST_F(HeardLineTest, ControlCodeTogglesTheWxNode) {
     feed("N0XYZ>APRS:k815q\r");
     EXPECT_EQ(node.state.wxnode_off, 0);
     EXPECT_EQ(link.written, "");
+}
+
+// A position report as every form of the line carries it after its ":".
+const std::string kReport = ":/092345z3150.00N/10230.00W_180/005g010t075\r";
+
+// Steps 4 and 7 decode a position report when the line is APRS traffic (the
+// word, or a destination starting "AP") or holds "WX"; a reading passing both is booked once.
+TEST(HeardLineDispatch, DecodesWeatherOfAprsAndWxLines) {
+    struct Case {
+        const char* name;
+        std::string line;
+        int lines_listed;
+    };
+    const Case cases[] = {
+        {"APRS destination", "N0CALL>APRS" + kReport, 1},
+        {"APRS in the path", "N0CALL>BEACON,APRS" + kReport, 1},
+        {"destination of an APRS program", "N0CALL>APU25N,WIDE2-1" + kReport, 1},
+        {"AP only further down the path", "N0CALL>BEACON,APX133" + kReport, 0},
+        {"neither", "N0CALL>BEACON" + kReport, 0},
+        {"WX in the callsign", "N0WX>BEACON" + kReport, 1},
+        {"APRS and WX", "WX6HNX-14>APRS,NR6G-9*" + kReport, 1},
+        {"raw form through the count", "N0CALL>APRS:*7007600000000\r", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeardNode t;
+        t.feed(c.line);
+        int listed = 0;
+        for (const std::string& line : t.node.state.beacon_lines.lines) listed += !line.empty();
+        EXPECT_EQ(listed, c.lines_listed);
+        EXPECT_EQ(t.node.state.tnc.current_line, "");
+        EXPECT_EQ(t.node.state.tnc.last_char, "");
+    }
+}
+
+TEST(HeardLineDispatch, LineFeedOfACrLfLineEndIsDropped) {
+    HeardNode t;
+    t.feed("N0CALL>APRS:hello\r\nW1AW>APRS" + kReport + "\nK1ABC>APRS:x\r");
+    ASSERT_EQ(t.heard().count, 3);
+    EXPECT_EQ(t.heard().entries[1].callsign, "W1AW");
+    EXPECT_EQ(t.heard().entries[2].callsign, "K1ABC");
+    EXPECT_EQ(t.stations().entries[0].callsign, "W1AW");
+}
+
+TEST(HeardLineDispatch, BulletinsOfAprsTrafficAreStored) {
+    struct Case {
+        const char* name;
+        std::string line;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"APRS", "N0CALL>APRS::BLN1     :NET TONIGHT{1\r", true},
+        {"destination of an APRS program", "N0CALL>APU25N::BLN1     :NET TONIGHT{1\r", true},
+        {"WX", "N0WX>BEACON::BLN1     :NET TONIGHT{1\r", true},
+        {"other traffic", "N0CALL>BEACON::BLN1     :NET TONIGHT{1\r", false},
+        // A digipeater brings our own bulletin back: it is not stored again.
+        {"our own, relayed", "MYCALL>APRS,WIDE1-1*::BLN1     :NET TONIGHT{1\r", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeardNode t;
+        t.node.state.connect_log.entries[0] = "W1AW [06/15/26 09:59:00]\r";
+        t.feed(c.line);
+        EXPECT_EQ(t.node.state.message_waiting, c.stored ? 1 : 0);
+        EXPECT_EQ(t.fake.files.contents("MSG.ZPX"),
+                  c.stored
+                      ? "W1AW [06/15/26 09:59:00]    06-15-2026    10:07:30\r\n" + c.line + "\r\n"
+                      : "");
+    }
+}
+
+// A monitored line holding "//" is no command for the WxNode: its station is
+// heard, but its text neither toggles the WxNode nor asks for a beacon.
+TEST(HeardLineDispatch, UnservedCommandLineIsHeardWithoutRemoteControls) {
+    struct Case {
+        const char* name;
+        std::string line;
+        int heard;
+    };
+    const Case cases[] = {
+        {"control code in a monitored packet", "N0CALL>APRS:K815Q //VER\r", 1},
+        {"control code alone", "K815Q //VER\r", 0},
+        {"query with a link", "W1AW>APRS:?WX? http://x\r", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeardNode t;
+        t.node.config.control_code = "K815Q";
+        t.feed(c.line);
+        EXPECT_EQ(t.node.state.wxnode_off, 0);
+        EXPECT_EQ(t.link.written, "");
+        EXPECT_EQ(t.node.state.query_answered, 0);
+        EXPECT_EQ(t.heard().count, c.heard);
+    }
+    // A weather report with a link in its comment is still decoded.
+    HeardNode t;
+    t.feed("VU3XUS-13>APRS:@142107z1322.00N/10104.90E_000/000g000t084h99 https://x\r");
+    EXPECT_EQ(t.stations().count, 1);
 }
 
 }  // namespace

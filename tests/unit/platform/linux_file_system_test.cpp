@@ -124,14 +124,18 @@ TEST_F(LinuxFileSystemTest, StoresBytesAsGiven) {
     EXPECT_EQ(files.read_all("bin.dat"), bytes);
 }
 
-// Only regular files count; a folder opens for reading on Linux but is no file.
+// Only regular files count; a folder opens for reading on Linux but is no
+// file, and a named pipe must not hang the open.
 TEST_F(LinuxFileSystemTest, ExistsOnlyForRegularFiles) {
     fs::create_directory(folder / "LOGS");
+    ASSERT_EQ(mkfifo((folder / "PIPE.TXT").c_str(), 0600), 0);
     EXPECT_FALSE(files.exists("LOGS"));
     EXPECT_FALSE(files.present("logs"));
     EXPECT_FALSE(files.exists("MISSING.TXT"));
     EXPECT_FALSE(files.present("MISSING.TXT"));
+    EXPECT_FALSE(files.present("PIPE.TXT"));
     EXPECT_EQ(fault_of([&] { files.open("LOGS", OpenMode::read); }), 75);
+    EXPECT_EQ(fault_of([&] { files.open("PIPE.TXT", OpenMode::read); }), 75);
     EXPECT_EQ(fault_of([&] { files.read_all("MISSING.TXT"); }), 53);
     EXPECT_FALSE(files.modified("LOGS").has_value());
     EXPECT_FALSE(files.modified("MISSING.TXT").has_value());

@@ -169,6 +169,9 @@ TEST_F(LinuxSerialLinkTest, AHungUpDeviceIsRecordedOnceAndReopened) {
     ASSERT_TRUE(eventually([&] { return link.waiting() == 2; }));
 
     first->hang_up();
+    // The freed pseudo-terminal number may go to another test's terminal at once:
+    // the port must not lead there.
+    fs::remove(port);
     FaultCode fault = FaultCode::none;
     ASSERT_TRUE(eventually([&] { return (fault = link.take_fault()) != 0; }));
     EXPECT_EQ(fault, 57);
@@ -198,16 +201,25 @@ TEST_F(LinuxSerialLinkTest, PortsThatCannotOpenAreUnavailable) {
         const char* port;
         std::string device;
         int fault;
+        std::string says;  // the port, its device and where that came from
     };
     const Case cases[] = {
-        {"COM2", "/nonexistent/ttyUSB9", 68},
-        {"COM2", regular.string(), 68},  // no terminal
-        {"COM3", "", 68},
+        {"COM2", "/nonexistent/ttyUSB9", 68,
+         "COM2 is /nonexistent/ttyUSB9 (from ZEPHYX_COM2), which does not open"},
+        {"COM2", regular.string(), 68,  // no terminal
+         "COM2 is " + regular.string() + " (from ZEPHYX_COM2), which does not open"},
+        {"COM3", "", 68, "COM3 is no serial port"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         environment["ZEPHYX_COM2"] = c.device;
-        EXPECT_EQ(fault_of([&] { ports.open(c.port, 2400, 64); }), c.fault);
+        try {
+            ports.open(c.port, 2400, 64);
+            ADD_FAILURE() << "opened";
+        } catch (const Fault& fault) {
+            EXPECT_EQ(fault.number, c.fault);
+            EXPECT_EQ(std::string(fault.what()), c.says);
+        }
     }
     fs::remove(regular);
     Pty pty;

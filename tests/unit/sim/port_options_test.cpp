@@ -20,7 +20,7 @@ struct Reading {
     std::string messages;  // what went to standard error
 };
 
-Reading read(std::vector<std::string> words, bool own_ok = true) {
+Reading read(std::vector<std::string> words, bool own_ok = true, bool has_no_wait = true) {
     words.insert(words.begin(), "sim");
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -36,7 +36,8 @@ Reading read(std::vector<std::string> words, bool own_ok = true) {
         [&](int code, const char* value) {
             reading.taken.push_back(std::to_string(code) + "=" + (value ? value : ""));
             return own_ok;
-        }};
+        },
+        has_no_wait};
     optind = 0;  // getopt starts afresh for each command line
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -78,12 +79,17 @@ TEST(SimPortOptions, OtherOptionsGoToTheProgram) {
     EXPECT_EQ(reading.line.port.baud, 9600);
 }
 
-TEST(SimPortOptions, HelpIsShownAndEndsTheReading) {
+TEST(SimPortOptions, HelpOrVersionIsShownAndEndsTheReading) {
     const Reading reading = read({"-h", "-x", "1"});
     EXPECT_EQ(reading.result, OptionsResult::help_shown);
     EXPECT_EQ(reading.shown, "help\n");
     EXPECT_TRUE(reading.taken.empty());
     EXPECT_EQ(read({"--help"}).result, OptionsResult::help_shown);
+
+    const Reading version = read({"--version", "--bogus"});
+    EXPECT_EQ(version.result, OptionsResult::help_shown);
+    EXPECT_EQ(version.shown, std::string("sim ") + ZEPHYX_VERSION + "\n");
+    EXPECT_EQ(version.messages, "");
 }
 
 TEST(SimPortOptions, WrongCommandLinesAreRefused) {
@@ -106,18 +112,30 @@ TEST(SimPortOptions, WrongCommandLinesAreRefused) {
         {"link beside a device", {"-d", "/dev/ttyS1", "-l", "/tmp/a"}, pseudo_only},
         {"path file beside a device", {"-p", "/tmp/b", "--device", "/dev/ttyS1"}, pseudo_only},
         {"argument without an option", {"-v", "stray"}, "sim: unexpected argument 'stray'\n"},
-        {"unknown option", {"--bogus"}, "Try 'sim --help'.\n"},
-        {"missing value", {"-d"}, "Try 'sim --help'.\n"},
+        {"unknown long option", {"--bogus"}, "sim: unknown option '--bogus' (see sim --help)\n"},
+        {"unknown long option with a value",
+         {"--bogus=1"},
+         "sim: unknown option '--bogus=1' (see sim --help)\n"},
+        {"unknown letter", {"-q"}, "sim: unknown option '-q' (see sim --help)\n"},
+        {"missing value of a letter",
+         {"-d"},
+         "sim: a value is missing after '-d' (see sim --help)\n"},
+        {"missing value of a long option",
+         {"-v", "--link"},
+         "sim: a value is missing after '--link' (see sim --help)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Reading reading = read(c.words);
         EXPECT_EQ(reading.result, OptionsResult::bad);
-        EXPECT_NE(reading.messages.find(c.message), std::string::npos) << reading.messages;
+        // One line says what is wrong, nothing more.
+        EXPECT_EQ(reading.messages, c.message);
     }
 
     // An own option the program refuses.
     EXPECT_EQ(read({"-x", "1"}, false).result, OptionsResult::bad);
+    // A program that does not wait for a listener has no --no-wait.
+    EXPECT_EQ(read({"--no-wait"}, true, false).result, OptionsResult::bad);
 }
 
 }  // namespace

@@ -80,6 +80,14 @@ TEST(SimTncMachine, CommandWordsAndAbbreviations) {
         {"MON OFF\rMONITOR\r", TncMode::command, "\rcmd:\rMONITOR OFF\rcmd:"},
         {"MONITOR maybe\r", TncMode::command, "\r?bad parameter\rcmd:"},
         {"DA 991332000000\r", TncMode::command, "\r?bad date or time\rcmd:"},
+        {"MYCALL\r", TncMode::command, "\rMYCALL NOCALL\rcmd:"},
+        {"MY k1abc-0\rMYCALL\r", TncMode::command, "\rcmd:\rMYCALL K1ABC\rcmd:"},
+        {"MYCALL K1ABCDE\r", TncMode::command, "\r?bad parameter\rcmd:"},
+        {"MYCALL K1ABC VIA WIDE\r", TncMode::command, "\r?bad parameter\rcmd:"},
+        {"UNPROTO APRS VIA\r", TncMode::command, "\r?bad parameter\rcmd:"},
+        {"U APRS VIA WIDE1-1,WIDE2-2\rU\r", TncMode::command,
+         "\rcmd:\rUNPROTO APRS VIA WIDE1-1,WIDE2-2\rcmd:"},
+        {"C N0CALL-16\r", TncMode::command, "\r?bad parameter\rcmd:"},
         // A line feed after the CR is no second line; a lone line feed ends a line too.
         {"K\r\n", TncMode::converse, "\r"},
         {"K\n", TncMode::converse, "\r"},
@@ -158,6 +166,10 @@ TEST(SimTncMachine, ConnectedSessionAndDisconnectByTheNode) {
     EXPECT_EQ(take_output(tnc), "cmd:\rcmd:\r*** DISCONNECTED\rcmd:");
     EXPECT_TRUE(tnc.connected_call.empty());
     EXPECT_EQ(tnc.mode, TncMode::command);
+    // The back end ends the link to the station.
+    ASSERT_EQ(tnc.requests.size(), 1u);
+    EXPECT_EQ(tnc.requests[0].kind, TncRequest::Kind::disconnect);
+    EXPECT_EQ(tnc.requests[0].call, "N0CALL");
     EXPECT_FALSE(tnc_disconnect(tnc));
 }
 
@@ -168,6 +180,7 @@ TEST(SimTncMachine, StationDisconnectsDuringConverse) {
     tnc_receive(tnc, "half a li", now);
     EXPECT_TRUE(tnc_disconnect(tnc));
     EXPECT_EQ(take_output(tnc), "*** DISCONNECTED\rcmd:");
+    EXPECT_TRUE(tnc.requests.empty());  // the link is down already: nothing to ask
     // The half line was not sent and does not come back as a command.
     tnc_receive(tnc, "ne\r", now);
     EXPECT_TRUE(take_events(tnc).empty());
@@ -192,13 +205,63 @@ TEST(SimTncMachine, ConnectNoticeForms) {
         tnc_connect(tnc, "K1ABC", c.rest, now);
         EXPECT_EQ(take_output(tnc), c.expected);
     }
-    // The node's own connect command reaches the station at once.
+}
+
+TEST(SimTncMachine, ConnectCommandAsksTheBackEnd) {
     TncMachine tnc = ready_tnc();
     tnc.settings.stamp = false;
-    tnc_receive(tnc, "C w1aw\r", now);
+    tnc_receive(tnc, "C w1aw via relay,wide2-1\r", now);
+    EXPECT_EQ(take_output(tnc), "\r");
+    ASSERT_EQ(tnc.requests.size(), 1u);
+    EXPECT_EQ(tnc.requests[0].kind, TncRequest::Kind::connect);
+    EXPECT_EQ(tnc.requests[0].call, "W1AW");
+    EXPECT_EQ(tnc.requests[0].via, (std::vector<std::string>{"RELAY", "WIDE2-1"}));
+    tnc.requests.clear();
+    // While the back end is calling, a second connect is refused.
+    tnc_receive(tnc, "C K1ABC\r", now);
+    EXPECT_EQ(take_output(tnc), "\r?not while connected\rcmd:");
+    EXPECT_TRUE(tnc.requests.empty());
+    tnc_connect(tnc, "W1AW", "", now);
     EXPECT_EQ(take_output(tnc), "\r*** CONNECTED to W1AW\r");
+    EXPECT_TRUE(tnc.connecting_call.empty());
     tnc_receive(tnc, "C W1AW\r", now);  // converse mode now: a line for the station
     EXPECT_EQ(take_events(tnc), (std::vector<std::string>{"CONN|W1AW|C W1AW"}));
+}
+
+TEST(SimTncMachine, ConnectThatFailsOrIsCalledOff) {
+    TncMachine tnc = ready_tnc();
+    tnc_receive(tnc, "C W1AW\r", now);
+    tnc.requests.clear();
+    tnc_connect_failed(tnc);
+    EXPECT_EQ(take_output(tnc), "\r*** retry count exceeded\r*** DISCONNECTED\rcmd:");
+    EXPECT_TRUE(tnc.connecting_call.empty());
+    EXPECT_EQ(tnc.mode, TncMode::command);
+    // "D" while calling: the call is given up.
+    tnc_receive(tnc, "C K1ABC\rD\r", now);
+    EXPECT_EQ(take_output(tnc), "\r\r*** DISCONNECTED\rcmd:");
+    ASSERT_EQ(tnc.requests.size(), 2u);
+    EXPECT_EQ(tnc.requests[1].kind, TncRequest::Kind::disconnect);
+    EXPECT_EQ(tnc.requests[1].call, "K1ABC");
+    EXPECT_TRUE(tnc.connecting_call.empty());
+}
+
+TEST(SimTncMachine, StationDataPassesAsItCame) {
+    TncMachine tnc = ready_tnc();
+    tnc.settings.log_received = true;
+    tnc_connect(tnc, "W1AW", "[06/15/97 10:20:30]", now);
+    take_output(tnc);
+    take_events(tnc);
+    // Line ends, a byte 0xF8 and a half line stay as sent; the next notice starts a line.
+    tnc_station_data(tnc,
+                     "//WX\r72\xF8"
+                     "F\rhalf");
+    tnc_disconnect(tnc);
+    EXPECT_EQ(take_output(tnc),
+              "//WX\r72\xF8"
+              "F\rhalf\r*** DISCONNECTED\rcmd:");
+    EXPECT_EQ(take_events(tnc), (std::vector<std::string>{"RX|W1AW|//WX\r72\xF8"
+                                                          "F\rhalf",
+                                                          "RX|-|*** DISCONNECTED"}));
 }
 
 // --- output form ---
@@ -223,6 +286,22 @@ TEST(SimTncMachine, MonitorSwitchAndLogOptions) {
     EXPECT_EQ(take_events(tnc),
               (std::vector<std::string>{"CMD|-|MON OFF", "CMD|-|M ON", "RX|-|A>B:shown"}));
     EXPECT_EQ(take_output(tnc), "\rcmd:\rcmd:\rA>B:shown\r");
+}
+
+TEST(SimTncMachine, PacketEndingInCarriageReturnGetsNoSecondLineEnd) {
+    TncMachine tnc = ready_tnc();
+    tnc_monitor_packet(tnc, "A>B:one\r");
+    tnc_monitor_packet(tnc, "A>B:two");
+    EXPECT_EQ(take_output(tnc), "\rA>B:one\rA>B:two\r");
+}
+
+TEST(SimTncMachine, NoticesShowWithMonitorOff) {
+    TncMachine tnc = ready_tnc();
+    tnc_receive(tnc, "MON OFF\r", now);
+    take_output(tnc);
+    tnc_monitor_packet(tnc, "A>B:hidden");
+    tnc_notice(tnc, "[bridge] a notice");
+    EXPECT_EQ(take_output(tnc), "\r[bridge] a notice\r");
 }
 
 TEST(SimTncMachine, OverlongLineIsCutAtTheLimit) {

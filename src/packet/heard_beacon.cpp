@@ -1,0 +1,472 @@
+#include "packet/heard_beacon.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "console/screen_utils.h"
+#include "core/clock_text.h"
+#include "core/formats.h"
+#include "core/node.h"
+#include "platform/fault.h"
+
+namespace zephyx {
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+// The lower area, where decoded readings scroll with the update lines.
+constexpr int kLowerTop = 15;
+constexpr int kLowerBottom = 22;
+constexpr double kTooHot = 200;  // degrees F: such a reading is booked, not shown
+constexpr float kMillibarTenthsPerInch = 338.639f;  // tenths of a millibar in an inch of mercury
+constexpr std::size_t kLogLine = 80;                // a longer line goes to BEACON.LOG in two
+constexpr std::size_t kLogFirstPart = 79;
+constexpr std::size_t kLogSecondPart = 20;
+
+// The 16 compass texts, clockwise from north.
+constexpr std::array<const char*, 16> kCompass = {" N ", "NNE", " NE", "ENE", " E ", "ESE",
+                                                  " SE", "SSE", " S ", "SSW", " SW", "WSW",
+                                                  " W ", "WNW", " NW", "NNW"};
+// The direction scale: the first text whose bound the value lies below; north again past 248.
+constexpr std::array<int, 16> kCompassBounds = {9,   25,  41,  57,  73,  89,  105, 121,
+                                                137, 153, 169, 185, 201, 217, 233, 248};
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Characters `first`..`first + count - 1` of a text, counted from 1; fewer or none past its end.
+std::string_view mid(std::string_view text, std::size_t first, std::size_t count = npos) {
+    if (first < 1 || first > text.size()) return {};
+    return text.substr(first - 1, count);
+}
+
+// Where the field letters first stand in a text, as small or capital letters.
+struct LetterMarks {
+    std::size_t gust = npos;         // "g" (small only)
+    std::size_t temperature = npos;  // "T" or "t"
+    std::size_t rain_hour = npos;    // "R" or "r"
+    std::size_t rain = npos;         // "P" or "p"
+    std::size_t pressure = npos;     // "B" or "b"
+    std::size_t humidity = npos;     // "H" or "h"
+    bool small_b = false;            // only a small "b" says there is a pressure
+    bool small_h = false;            // and a small "h" a humidity
+};
+
+LetterMarks letter_marks(std::string_view text) {
+    LetterMarks m;
+    auto first = [](std::size_t& mark, std::size_t i) {
+        if (mark == npos) mark = i;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+            case 'g':
+                first(m.gust, i);
+                break;
+            case 'T':
+            case 't':
+                first(m.temperature, i);
+                break;
+            case 'R':
+            case 'r':
+                first(m.rain_hour, i);
+                break;
+            case 'P':
+            case 'p':
+                first(m.rain, i);
+                break;
+            case 'b':
+                m.small_b = true;
+                first(m.pressure, i);
+                break;
+            case 'B':
+                first(m.pressure, i);
+                break;
+            case 'h':
+                m.small_h = true;
+                first(m.humidity, i);
+                break;
+            case 'H':
+                first(m.humidity, i);
+                break;
+            default:
+                break;
+        }
+    }
+    return m;
+}
+
+// The three characters after position `at`; empty when there is no such position.
+std::string three_after(std::string_view text, std::size_t at) {
+    return at == npos ? std::string() : std::string(text.substr(at + 1, 3));
+}
+
+// Pressure from the text after its first "b"/"B" (see pressure_in_text).
+std::optional<float> pressure_at(std::string_view text, const LetterMarks& marks) {
+    if (!marks.small_b) return std::nullopt;
+    const std::string_view after = text.substr(marks.pressure + 1);
+    double tenths = 0;
+    const std::string_view five = after.substr(0, 5);
+    if (five.size() == 5 && std::all_of(five.begin(), five.end(), is_digit)) {
+        tenths = received_number(five);
+    } else {
+        std::string four(after.substr(0, 4));
+        if (!four.empty() && four[0] == '0') four.insert(0, "1");  // the thousands digit
+        tenths = received_number(four);
+    }
+    const float inches = static_cast<float>(tenths) / kMillibarTenthsPerInch;
+    if (!std::isfinite(inches) || inches == 0) return std::nullopt;
+    return inches;
+}
+
+// Humidity from the text after its first "h"/"H" (see humidity_in_text).
+std::optional<float> humidity_at(std::string_view text, const LetterMarks& marks) {
+    if (!marks.small_h) return std::nullopt;
+    const std::string three = three_after(text, marks.humidity);
+    // Two digits "00" stand for 100 percent.
+    if (three.size() >= 2 && three.compare(0, 2, "00") == 0 &&
+        (three.size() == 2 || !is_digit(three[2])))
+        return 100.0f;
+    return static_cast<float>(received_number(three));
+}
+
+std::string without_blanks(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+std::string last_characters(const std::string& text, std::size_t count) {
+    return text.size() > count ? text.substr(text.size() - count) : text;
+}
+
+// DDHHMM of the time the reading was heard.
+std::string stamp_of(const LocalTime& now) {
+    const std::string time = time_text(now);  // HH:MM:SS
+    const std::string date = date_text(now);  // MM-DD-YYYY
+    return date.substr(3, 2) + time.substr(0, 2) + time.substr(3, 2);
+}
+
+// The value of a group of hexadecimal digits: four give a 16-bit signed value,
+// and characters that are no digits end the group ("----" is 0).
+double hex_group(std::string_view data, std::size_t first, std::size_t count) {
+    return parse_number("&H" + std::string(mid(data, first, count)));
+}
+
+// The data-logger form: ":!!" and 48 hexadecimal characters, fields at fixed places.
+//   1-4 wind (short data)  7-8 direction (of 256)  9-12 temperature (tenths F)
+//   13-16 rain (short data)  21-24 inside temperature (tenths F)  25-28 humidity (tenths %)
+//   41-44 rain  45-48 wind (tenths of km/h)
+HeardReading read_data_logger(std::string_view line, const LocalTime& now) {
+    HeardReading r;
+    r.form = ReadingForm::data_logger;
+    r.stamp = stamp_of(now);
+    const std::string_view data = line.substr(line.find(":!!") + 3, 48);
+    const bool short_data = data.size() < 45;
+
+    r.direction = compass_text(hex_group(data, 7, 2));
+    const double wind = short_data ? hex_group(data, 1, 4) : hex_group(data, 45, 4);
+    const float tenths_mph = std::floor(static_cast<float>(wind) * 0.6214f);
+    r.wind = "000" + without_blanks(format_plain(round_whole(tenths_mph / 10)));
+    if (mid(data, 9, 4) == "----") {
+        r.temperature = "000";
+    } else {
+        const float tenths_f = static_cast<float>(hex_group(data, 9, 4));
+        r.temperature =
+            last_characters("00" + without_blanks(format_plain(round_whole(tenths_f / 10))), 3);
+    }
+    r.rain = format_plain(
+        static_cast<std::int16_t>(short_data ? hex_group(data, 13, 4) : hex_group(data, 41, 4)));
+    r.inside = static_cast<float>(hex_group(data, 21, 4)) / 10;
+    r.pressure = pressure_in_text(data);
+
+    if (mid(data, 25, 4) == "----") return r;  // no humidity at all, whatever the text holds
+    const float humidity = static_cast<float>(hex_group(data, 25, 4)) / 10;
+    r.humidity = humidity_in_text(data);
+    if (!r.humidity && humidity > 1 && humidity < 101) r.humidity = humidity;
+    return r;
+}
+
+// The raw form: ":*" and 13 hexadecimal characters.
+//   1 direction (of 16)  2-3 wind (mph)  4-5 temperature + 56 (F)  10-13 rain (tenths of an inch)
+std::optional<HeardReading> read_raw(std::string_view line, const LocalTime& now) {
+    const std::string_view data = line.substr(line.find(":*") + 2, 13);
+    if (data.size() < 13 || data.find("**") != npos) return std::nullopt;
+    HeardReading r;
+    r.form = ReadingForm::raw;
+    r.stamp = stamp_of(now);
+    const std::size_t point = std::string_view("0123456789ABCDEF").find(data[0]);
+    r.direction = point == npos ? kCompass[0] : kCompass[point];
+    r.wind = "000" + without_blanks(format_plain(static_cast<std::int16_t>(hex_group(data, 2, 2))));
+    r.temperature = format_plain(static_cast<std::int16_t>(hex_group(data, 4, 2) - 56));
+    r.rain_hour = "000";
+    const auto rain = static_cast<std::int32_t>(hex_group(data, 10, 4) * 10);
+    r.rain = without_blanks(format_plain(rain));
+    if (r.rain.size() > 3) r.rain = "000";
+    r.rain.insert(0, 3 - r.rain.size(), '0');
+    return r;  // pressure and humidity are not in this form
+}
+
+// The position form: body is the line from its first ":" without its last character.
+//   ":@DDHHMMzDDMM.mmN/DDDMM.mmW_DDD/SSSgGGGtTTTrRRRpPPPPPPPhHHbBBBBB..."
+//    1 2     8        17       27 28 29
+std::optional<HeardReading> read_position(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    const std::string_view body = line.substr(colon, line.size() - 1 - colon);
+    const std::string_view degrees = mid(body, 29, 3);
+    const bool fits = (mid(body, 17, 1) == "N" || mid(body, 17, 1) == "S") &&
+                      (mid(body, 27, 1) == "W" || mid(body, 27, 1) == "E") &&
+                      mid(body, 28, 1) == "_" && degrees.size() == 3 &&
+                      std::all_of(degrees.begin(), degrees.end(), is_digit);
+    if (!fits) return std::nullopt;
+
+    HeardReading r;
+    r.form = ReadingForm::position;
+    r.stamp = std::string(mid(body, 3, 6));
+    const std::size_t symbol = body.find('_');
+    r.direction = compass_text(round_whole(received_number(body.substr(symbol + 1, 3)) / 1.4));
+    r.wind = std::string(mid(body, symbol + 6, 3));  // after "_DDD/"
+    const LetterMarks marks = letter_marks(body);
+    if (marks.gust != npos) r.wind = three_after(body, marks.gust);  // the gust shown as wind
+    r.temperature = three_after(body, marks.temperature);
+    r.rain_hour = three_after(body, marks.rain_hour);
+    r.rain = three_after(body, marks.rain);
+    r.pressure = pressure_at(body, marks);
+    r.humidity = humidity_at(body, marks);
+    return r;
+}
+
+bool has_digit(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), is_digit);
+}
+
+// A whole number that fits a 16-bit table field; none otherwise.
+std::optional<std::int16_t> table_value(double value) {
+    const double whole = round_whole(value);
+    if (!(whole >= std::numeric_limits<std::int16_t>::min() &&
+          whole <= std::numeric_limits<std::int16_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int16_t>(whole);
+}
+
+// The day's low, high and wind of the station; a new station takes the last
+// place when the table is full. Readings whose temperature holds no digit or
+// whose values do not fit the table's fields are left out.
+void book_weather_station(Node& node, const HeardReading& r, double temperature, double wind) {
+    const std::optional<std::int16_t> t = table_value(temperature);
+    const std::optional<std::int16_t> w = table_value(wind);
+    if (!has_digit(r.temperature) || !t || !w) return;
+    WeatherStationTable& table = node.state.weather_stations;
+    const auto used = table.entries.begin() + table.count;
+    const auto found = std::find_if(table.entries.begin(), used, [&r](const WeatherStation& e) {
+        return e.callsign == r.callsign;
+    });
+    if (found != used) {
+        if (*t < found->low_temperature) {
+            found->low_temperature = *t;
+            found->low_stamp = r.stamp;
+        }
+        if (*t > found->high_temperature) {
+            found->high_temperature = *t;
+            found->high_stamp = r.stamp;
+        }
+        if (*w > found->high_wind) {
+            found->high_wind = *w;
+            found->high_wind_stamp = r.stamp;
+        }
+        return;
+    }
+    if (table.count < WeatherStationTable::size) ++table.count;
+    WeatherStation& entry = table.entries[static_cast<std::size_t>(table.count - 1)];
+    entry = WeatherStation{r.callsign, *t, r.stamp, *t, r.stamp, *w, r.stamp, {}};
+    for (const Location& known : node.state.locations.entries)
+        if (known.callsign == r.callsign) entry.location = known.location;
+}
+
+// A line printed from column 1, each item at its column (or at that column of
+// the next row when the row is already past it), sent to the screen a row at a
+// time; rows longer than 80 wrap as printing wraps them.
+class ColumnPrinter {
+  public:
+    explicit ColumnPrinter(Screen& screen) : screen_(screen) {}
+    void at(int column, std::string_view text) {
+        if (next_column() > column) end_row();
+        row_.append(static_cast<std::size_t>(column - next_column()), ' ');
+        row_ += text;
+    }
+    void end_row() {
+        screen_.print_glyphs(row_);
+        screen_.new_line();
+        row_.clear();
+    }
+
+  private:
+    int next_column() const {
+        return row_.empty() ? 1 : static_cast<int>((row_.size() - 1) % Screen::columns) + 2;
+    }
+    Screen& screen_;
+    std::string row_;
+};
+
+// The reading's line in the lower area, continuing where the last one ended.
+void show_reading(Node& node, const HeardReading& r, double temperature, double wind) {
+    Screen& screen = node.screen;
+    const Screen::Batch batch = screen.batch();
+    screen.set_print_area(kLowerTop, kLowerBottom);
+    screen.set_colour(7, 1);
+    screen.locate(std::max<int>(node.state.lower_row, kLowerTop), 1);
+    ColumnPrinter line(screen);
+    line.at(1, r.callsign);
+    line.at(11, r.direction);
+    line.at(16, format_picture("###.#", wind));
+    line.at(24, format_picture("###.#", temperature));
+    line.at(37, r.pressure ? format_picture("##.## ", *r.pressure) : "....  ");
+    if (!r.humidity)
+        line.at(46, "....");
+    else if (*r.humidity > 100)
+        line.at(45, format_picture("###.#%", *r.humidity / 10));
+    else
+        line.at(45, format_picture("###%", *r.humidity));
+    line.at(52, format_picture("###.##/", received_number(r.rain_hour) / 100) +
+                    format_picture("##.##", received_number(r.rain) / 100));
+    if (r.inside)
+        line.at(68, format_picture("Inside: ###", *r.inside));
+    else
+        line.at(71, node.state.monitor_mode ? time_of_day(node) : " ");
+    line.end_row();
+    node.state.lower_row = static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+// The reading's line for the beacon-line list, under
+// "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY".
+std::string list_line(const Node& node, const HeardReading& r) {
+    const std::string pressure =
+        r.pressure ? format_plain(*r.pressure).substr(0, 6) : std::string(" .... ");
+    const std::string humidity = r.humidity ? padded(format_plain(*r.humidity), 3) : "   ";
+    std::string line = r.stamp + "   " + padded(r.callsign, 10) + r.direction + " " +
+                       last_characters(r.wind, 3) + "   " + r.temperature + "     " + pressure +
+                       "    " + padded(r.rain, 3) + "     " + humidity.substr(0, 6);
+    for (const Location& known : node.state.locations.entries)
+        if (known.callsign == r.callsign) line += "    " + known.location.substr(0, 15);
+    return line;
+}
+
+void add_list_line(Node& node, std::string line) {
+    auto& lines = node.state.beacon_lines.lines;
+    std::move_backward(lines.begin(), lines.end() - 1, lines.end());
+    lines.front() = std::move(line);
+}
+
+void count_weather_beacon(Node& node, const std::string& callsign) {
+    HeardStationTable& table = node.state.heard;
+    const auto used = table.entries.begin() + table.count;
+    const auto found =
+        std::find_if(table.entries.begin(), used,
+                     [&callsign](const HeardStation& e) { return e.callsign == callsign; });
+    if (found != used) count_up(found->weather_beacons);
+}
+
+// BEACON.LOG takes the line without its carriage returns: in one file line of at
+// most 80 characters, or its first 79 and then characters 80-99.
+void log_reading(Node& node) {
+    std::string& line = node.state.tnc.current_line;
+    line = remove_char(line, "\r");
+    std::string entry;
+    if (line.size() <= kLogLine) {
+        entry = line + "\r\n";
+    } else {
+        entry = line.substr(0, kLogFirstPart) + "\r\n" +
+                std::string(mid(line, kLogFirstPart + 1, kLogSecondPart)) + "\r\n";
+    }
+    node.platform.files.append("BEACON.LOG", entry);
+}
+
+void remember_reading(StationState& s, const HeardReading& r) {
+    s.beacon_key = last_characters(r.callsign, 4);
+    s.beacon_stamp = r.stamp;
+}
+
+}  // namespace
+
+std::string compass_text(double scale_value) {
+    for (std::size_t i = 0; i < kCompassBounds.size(); ++i)
+        if (scale_value < kCompassBounds[i]) return kCompass[i];
+    return kCompass[0];
+}
+
+double received_number(std::string_view text) {
+    try {
+        return parse_number(text);
+    } catch (const Fault&) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        const bool negative = first != npos && text[first] == '-';
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
+}
+
+std::optional<float> pressure_in_text(std::string_view text) {
+    return pressure_at(text, letter_marks(text));
+}
+
+std::optional<float> humidity_in_text(std::string_view text) {
+    return humidity_at(text, letter_marks(text));
+}
+
+std::optional<HeardReading> read_heard_reading(std::string& line, const LocalTime& now) {
+    // A source of one character, or none at all, is no station.
+    auto has_source = [&line] {
+        const std::size_t gt = line.find('>');
+        return gt != npos && gt >= 2;
+    };
+    if (!has_source()) return std::nullopt;
+    const std::size_t blank = line.find(' ');
+    if (blank != npos && blank + 1 > 20) line.resize(blank + 1);
+    while (line.find("cmd:") != npos) {
+        line.erase(0, 4);
+        if (line.size() < 4) return std::nullopt;
+    }
+    if (!has_source() || line.find(':') == npos) return std::nullopt;
+
+    std::optional<HeardReading> reading;
+    if (line.find(":!!") != npos)
+        reading = read_data_logger(line, now);
+    else if (line.find(":*") != npos)
+        reading = read_raw(line, now);
+    else
+        reading = read_position(line);
+    if (reading) reading->callsign = line.substr(0, line.find('>'));
+    return reading;
+}
+
+void decode_heard_beacon(Node& node) {
+    StationState& s = node.state;
+    const std::optional<HeardReading> reading =
+        read_heard_reading(s.tnc.current_line, node.platform.clock.now());
+    if (!reading) return;
+    const HeardReading& r = *reading;
+    // Only the last reading is remembered: a station repeats only with none between.
+    if (last_characters(r.callsign, 4) == s.beacon_key && r.stamp == s.beacon_stamp) return;
+    if (r.form == ReadingForm::data_logger) remember_reading(s, r);
+
+    const double temperature = received_number(r.temperature);
+    const double wind = received_number(r.wind);
+    book_weather_station(node, r, temperature, wind);
+    if (temperature > kTooHot) return;
+    show_reading(node, r, temperature, wind);
+    add_list_line(node, list_line(node, r));
+    count_weather_beacon(node, r.callsign);
+    if (s.beacon_log_on) log_reading(node);
+    remember_reading(s, r);
+}
+
+}  // namespace zephyx
