@@ -26,6 +26,10 @@ const char* const kHelp =
     "block, give a warning on standard error with the file and the byte offset; they give\n"
     "no row, and reading goes on after them.\n"
     "\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
     "Exit status: 0 when every file was read without a warning, 1 after warnings,\n"
     "2 for a wrong command line or a file that cannot be read.\n";
 
@@ -38,6 +42,12 @@ bool read_file(const std::string& name, std::string& bytes) {
     return !in.bad();
 }
 
+// A wrong command line: one line on standard error, status 2.
+int refuse(const std::string& why) {
+    std::cerr << "zephyx-log: " << why << " (see zephyx-log --help)\n";
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,13 +57,16 @@ int main(int argc, char** argv) {
             std::cout << kHelp;
             return 0;
         }
+        if (arg == "--version") {
+            std::cout << "zephyx-log " << ZEPHYX_VERSION << "\n";
+            return 0;
+        }
+        if (arg.size() > 1 && arg[0] == '-') return refuse("unknown option '" + arg + "'");
     }
     const bool datalog = !args.empty() && args[0] == "datalog";
     const bool history = !args.empty() && args[0] == "history";
-    if ((!datalog && !history) || args.size() < 2) {
-        std::cerr << kHelp;
-        return 2;
-    }
+    if (!datalog && !history) return refuse("datalog or history comes first");
+    if (args.size() < 2) return refuse("no file named");
     std::cout << (datalog ? zephyx::kDataLogColumns : zephyx::kHistoryColumns);
     int status = 0;
     for (std::size_t i = 1; i < args.size(); ++i) {
