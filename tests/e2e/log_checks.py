@@ -13,6 +13,38 @@ def zephyx_log(*arguments):
                           capture_output=True, text=True, timeout=600)
 
 
+def read_cleanly(*arguments):
+    """zephyx-log's standard output; a warning or a failing status fails the check."""
+    result = zephyx_log(*arguments)
+    if result.returncode != 0 or result.stderr:
+        raise AssertionError("zephyx-log %s: status %d, %r" % (arguments[0], result.returncode,
+                                                              result.stderr[:500]))
+    return result.stdout
+
+
+def check_every_file_read(folder, logs):
+    """zephyx-log reads the data logs `logs` and WX.HST of `folder` without a warning."""
+    read_cleanly("datalog", *[os.path.join(folder, n) for n in logs])
+    read_cleanly("history", os.path.join(folder, "WX.HST"))
+
+
+def history_counts(folder, gauge):
+    """WX.HST's dates in the order of its records, and each date's rain in gauge counts
+    ({ISO date: counts}), for a gauge of `gauge` counts an inch."""
+    rows = csv_rows(zephyx_log("history", os.path.join(folder, "WX.HST")).stdout)
+    return [row["date"] for row in rows], {row["date"]: round(float(row["rain_in"]) * gauge)
+                                           for row in rows}
+
+
+def check_year_to_date(text, history, month):
+    """YTD.DAT (`text`): its year line is the days' rain in counts, its month line that of
+    the days of `month` ("YYYY-MM")."""
+    lines = text.split("\r\n")
+    harness.expect_equal(float(lines[1]), sum(history.values()), "the year's line of YTD.DAT")
+    harness.expect_equal(float(lines[0]), sum(v for d, v in history.items() if d[:7] == month),
+                         "the month's line of YTD.DAT")
+
+
 def csv_rows(text):
     """The rows of a CSV without quoted fields, as dicts by the header row's names."""
     lines = text.strip().split("\n")

@@ -24,7 +24,8 @@ import time
 from datetime import datetime, timedelta
 
 from harness import Rig, Checks, expect, expect_equal
-from log_checks import csv_rows, day_problems, rows_by_date, zephyx_log
+from log_checks import (check_every_file_read, check_year_to_date, day_problems,
+                        history_counts, rows_by_date)
 
 GAUGE = 100
 STATION = ["--scenario", "walk:30,rain:10", "--loop", "--rain-step", "1", "--seed", "2026"]
@@ -134,10 +135,8 @@ def main():
         expect_equal(figures["status"], 0, "the exit status after ALT+Q and Y")
 
     def one_record_per_date():
-        rows = csv_rows(zephyx_log("history", rig.path("WX.HST")).stdout)
-        got = [row["date"] for row in rows]
-        for row in rows:
-            history[row["date"]] = round(float(row["rain_in"]) * GAUGE)
+        got, counts = history_counts(rig.work, GAUGE)
+        history.update(counts)
         missing = sorted(set(dates) - set(got))
         twice = sorted({d for d in got if got.count(d) > 1})
         expect(not missing and not twice and len(got) == len(dates),
@@ -149,18 +148,11 @@ def main():
         expect_equal(names, sorted(logs), "the data logs")
 
     def decoded_without_warning():
-        for arguments in (["datalog"] + [rig.path(n) for n in logs], ["history",
-                                                                      rig.path("WX.HST")]):
-            result = zephyx_log(*arguments)
-            expect_equal((result.returncode, result.stderr), (0, ""), "zephyx-log " +
-                         arguments[0])
+        check_every_file_read(rig.work, logs)
 
     def year_to_date_adds_up():
-        lines = rig.read_file("YTD.DAT", "rb").decode("latin-1").split("\r\n")
-        last_month = dates[-1][:7]
-        expect_equal(float(lines[1]), sum(history.values()), "the year's line of YTD.DAT")
-        expect_equal(float(lines[0]), sum(v for d, v in history.items() if d[:7] == last_month),
-                     "the month's line of YTD.DAT")
+        check_year_to_date(rig.read_file("YTD.DAT", "rb").decode("latin-1"), history,
+                           dates[-1][:7])
 
     def days_run_whole():
         by_date = rows_by_date(rig.work, logs)

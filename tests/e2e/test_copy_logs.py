@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""ALT+C on a running node: the data log, WX.HST and WX.ERR reach the folder of drive A: byte
-for byte with their dates kept; with that folder gone each copy fails with its own error line,
+"""ALT+C on a running node: the data log (the node's own, as the one put here is of an earlier
+month and filed at the start), WX.HST and WX.ERR reach the folder of drive A: byte for byte
+with their dates kept; with that folder gone each copy fails with its own error line,
 once, and the node runs on."""
 import os
 import time

@@ -19,7 +19,7 @@ from datetime import datetime
 
 import harness
 from harness import Rig, Checks, expect, expect_equal
-from log_checks import opening_block, zephyx_log
+from log_checks import opening_block, read_cleanly
 
 SPEED = 300
 START = "2026-06-30 23:46:00"
@@ -173,9 +173,7 @@ def full_disk(checks):
             wait_fake(state["began"], "2026-07-01 00:16:00")
             data = open(os.path.join(disk, "WX.LOG"), "rb").read()
             expect(data[:1] == b"\xF0", "WX.LOG begins %r" % data[:16])
-            result = zephyx_log("datalog", os.path.join(disk, "WX.LOG"))
-            expect_equal((result.returncode, result.stderr), (0, ""), "zephyx-log")
-            rows = result.stdout.strip().split("\n")[1:]
+            rows = read_cleanly("datalog", os.path.join(disk, "WX.LOG")).strip().split("\n")[1:]
             expect(len(rows) >= 2 and all(r.startswith("2026-07-01,") for r in rows),
                    "rows %r" % rows)
             end_by_the_user(rig)
@@ -213,9 +211,8 @@ def read_only(checks):
                          "the folder (no file made, none renamed)")
             history = open(os.path.join(folder, "WX.HST"), "rb").read()
             expect(history.startswith(b'"06-30-2026",'), "WX.HST: %r" % history)
-            result = zephyx_log("datalog", os.path.join(folder, "WX.LOG"))
-            expect_equal((result.returncode, result.stderr), (0, ""), "zephyx-log")
-            expect("\n2026-07-01,00:0" in result.stdout, "no row of the new date's start")
+            rows = read_cleanly("datalog", os.path.join(folder, "WX.LOG"))
+            expect("\n2026-07-01,00:0" in rows, "no row of the new date's start")
             # "Y" saves the heard tables first and stays while they cannot be written.
             subprocess.run(["chattr", "-i", folder], capture_output=True)
             end_by_the_user(rig)

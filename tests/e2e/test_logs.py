@@ -10,7 +10,8 @@ import time
 from datetime import datetime
 
 from harness import Rig, Checks, expect, expect_equal
-from log_checks import csv_rows, day_problems, rows_by_date, zephyx_log
+from log_checks import (check_every_file_read, check_year_to_date, day_problems,
+                        history_counts, rows_by_date)
 
 SPEED = 4000
 GAUGE = 100
@@ -81,29 +82,19 @@ def check_runs(checks, runs):
             expect_equal(names, sorted(logs), "the data logs")
 
         def decoded_without_warning():
-            for arguments in (["datalog"] + [run.rig.path(n) for n in logs],
-                              ["history", run.rig.path("WX.HST")]):
-                result = zephyx_log(*arguments)
-                expect_equal((result.returncode, result.stderr), (0, ""), "zephyx-log %s" %
-                             arguments[0])
+            check_every_file_read(run.rig.work, logs)
 
         def one_record_per_date():
-            rows = csv_rows(zephyx_log("history", run.rig.path("WX.HST")).stdout)
-            expect_equal([row["date"] for row in rows], run.dates, "the dates of WX.HST")
-            for row in rows:
-                history[row["date"]] = round(float(row["rain_in"]) * GAUGE)
+            dates, counts = history_counts(run.rig.work, GAUGE)
+            expect_equal(dates, run.dates, "the dates of WX.HST")
+            history.update(counts)
 
         def dates_open_with_a_header():
             problems = day_problems(rows_by_date(run.rig.work, logs), history)
             expect(not problems, "; ".join(problems))
 
         def year_to_date_adds_up():
-            lines = files["YTD.DAT"].decode("latin-1").split("\r\n")
-            month, year = float(lines[0]), float(lines[1])
-            end_month = run.end[:7]
-            expect_equal(year, sum(history.values()), "the year's line of YTD.DAT")
-            expect_equal(month, sum(v for d, v in history.items() if d[:7] == end_month),
-                         "the month's line of YTD.DAT")
+            check_year_to_date(files["YTD.DAT"].decode("latin-1"), history, run.end[:7])
 
         checks.run(prefix + "month_filed_once", month_filed_once)
         checks.run(prefix + "zephyx_log_without_warning", decoded_without_warning)
