@@ -265,7 +265,10 @@ class NodeRun:
     """One node with its simulators. Use as a context manager; stop() is always called."""
 
     def __init__(self, bin_dir, name, station_args=("--scenario", "walk", "--loop"),
-                 tnc_args=(), tnc=None, node_args=(), keep=False, program=None):
+                 tnc_args=(), tnc=None, node_args=(), keep=False, program=None, folder=None,
+                 node_env=None):
+        """`folder`: the node's working folder (default the scratch folder), where zphx.cfg
+        is written; `node_env`: more environment variables for the node (say, libfaketime's)."""
         self.bin_dir = bin_dir
         # Another program in the node's place (bench/compare's floor): same simulators, same
         # ZEPHYX_COM1/ZEPHYX_COM2, same tmux, ready when it shows READY_TEXT.
@@ -276,6 +279,8 @@ class NodeRun:
         self.pty_tnc = tnc
         self.node_args = list(node_args)
         self.keep = keep
+        self.folder = folder
+        self.node_env = dict(node_env or {})
         self.work = None
         self.socket = None
         self.station = None
@@ -309,7 +314,7 @@ class NodeRun:
                 raise RuntimeError(f"{program} not found in {self.bin_dir}")
         self.work = tempfile.mkdtemp(prefix=f"zephyx-bench-{self.name}.")
         os.mkdir(self.path("drive-a"))
-        with open(self.path("zphx.cfg"), "w", newline="") as f:
+        with open(os.path.join(self.folder or self.work, "zphx.cfg"), "w", newline="") as f:
             for line in CONFIG_LINES:
                 f.write(f'"{line}"\r\n')
         self.station = subprocess.Popen(
@@ -336,7 +341,9 @@ class NodeRun:
                     "set -g default-terminal tmux-256color\nset -g status off\n")
         env = (f"ZEPHYX_COM1={self.path('tnc')} ZEPHYX_COM2={self.path('station')} "
                f"ZEPHYX_DRIVE_A={self.path('drive-a')}")
-        command = (f"cd {self.work} && env {env} /usr/bin/time -v -o {self.path('time.txt')} "
+        env += "".join(f" {key}='{value}'" for key, value in self.node_env.items())
+        command = (f"cd {self.folder or self.work} && env {env} "
+                   f"/usr/bin/time -v -o {self.path('time.txt')} "
                    f"{self.program} {' '.join(self.node_args)}; "
                    f"echo $? > {self.path('status')}")
         self.tmux("-f", self.path("tmux.conf"), "new-session", "-d", "-x", "80", "-y", "25",

@@ -1,4 +1,5 @@
 // The node: builds the real platform, starts up and runs the main loop.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // A file size limit then fails the write (disk full) instead of ending the node.
+    std::signal(SIGXFSZ, SIG_IGN);
     zephyx::LinuxPlatform linux_platform;
     zephyx::Node node(linux_platform.platform());
     // SIGTERM, SIGHUP and the like ask the main thread to end: it saves what "Y" saves and

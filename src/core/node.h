@@ -37,6 +37,7 @@ struct Node {
     int saved_column = 1;
     bool full_screen = false;  // the main screen is up (else line mode)
     std::unique_ptr<SerialLink> station_link;
+    std::unique_ptr<File> data_log;              // open while state.log_open is set
     std::string station_port;                    // "COM1" or "COM2"
     std::atomic<std::int32_t> screen_faults{0};  // caught by the screen thread, not yet reported
     // A signal (SIGTERM, SIGHUP ...) that asked the node to end, 0 while none did; set from

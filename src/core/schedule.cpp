@@ -29,8 +29,8 @@ std::size_t station_waiting(Node& node) {
 
 }  // namespace
 
-bool tick_due(int tick_base, int tick_length, float clock) {
-    return clock >= static_cast<float>(tick_base + tick_length);
+bool tick_due(int tick_base, int tick_length, double clock) {
+    return clock >= tick_base + tick_length;
 }
 
 bool idle_expired(int idle_since, float clock) {
@@ -38,7 +38,8 @@ bool idle_expired(int idle_since, float clock) {
 }
 
 bool update_due(Node& node) {
-    return tick_due(node.state.tick_base, node.state.tick_length, clock_seconds(node));
+    return tick_due(node.state.tick_base, node.state.tick_length,
+                    node.platform.clock.now().seconds_since_midnight());
 }
 
 bool must_give_way(Node& node) {

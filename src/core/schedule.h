@@ -8,8 +8,9 @@ struct Node;
 // When the timed work of the main loop falls due, as rules of the records and
 // the clock, so that tests need not wait.
 
-// True when the update tick is due at `clock` seconds since midnight.
-bool tick_due(int tick_base, int tick_length, float clock);
+// True when the update tick is due at `clock` seconds since midnight (taken
+// whole, not rounded to single precision, so it is never due before its mark).
+bool tick_due(int tick_base, int tick_length, double clock);
 // True when the idle time-out has run out at `clock` seconds since midnight.
 bool idle_expired(int idle_since, float clock);
 // True when the node's update tick is due now.

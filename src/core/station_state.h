@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/heard_records.h"
 #include "core/key_macros.h"
+#include "core/log_records.h"
 #include "core/tnc_records.h"
 #include "core/update_records.h"
 #include "core/weather_records.h"
@@ -87,9 +89,13 @@ struct StationState {
     std::string ack_key;         // sender and text of the last message line handled
     double ack_time = 0;         // steady seconds when ack_key was set
 
-    // Data log.
-    std::int16_t log_open = 0;
-    float log_speed_factor = 1;
+    // Logs: the data log, the day's record and the error log.
+    std::int16_t log_open = 0;                // the data log is open for appending
+    double log_speed_factor = 1;              // 1.55f while "*" records are logged, else 1
+    DataLogCursor log_cursor;                 // where a reader of the data log stands now
+    std::string last_tick_date;               // MM-DD-YYYY of the latest update tick
+    std::int32_t last_tick_seconds = -1;      // its seconds since midnight
+    std::map<int, double> fault_recorded_at;  // fault number -> steady seconds of its last record
 };
 
 }  // namespace zephyx

@@ -1,6 +1,7 @@
 #include "node/main_loop.h"
 
 #include <cmath>
+#include <optional>
 
 #include "console/dialogs.h"
 #include "console/key_input.h"
@@ -276,18 +277,22 @@ void check_idle_time_out(Node& node, const LocalTime& now) {
     send_disconnect(node);
 }
 
-// Step 5.
+// Step 5. Each step that writes a log runs guarded, on its own: a fault in
+// one is recorded, and the steps after it still run. The pass's one reading of
+// the clock decides that the tick is due and names the minute of its work, so
+// the work of a mark never runs before the mark.
 void check_update_tick(Node& node, const LocalTime& now) {
     StationState& s = node.state;
     if (s.monitor_mode || s.updates_off) return;
-    if (!tick_due(s.tick_base, s.tick_length, static_cast<float>(now.seconds_since_midnight())))
-        return;
+    if (!tick_due(s.tick_base, s.tick_length, now.seconds_since_midnight())) return;
     // The new interval is committed first, so an update that fails (a full
     // disk) does not leave the tick due and run again on every pass.
     s.tick_length = 300;
     s.tick_base = static_cast<std::int32_t>(std::nearbyint(now.seconds_since_midnight()));
+    s.last_tick_date = date_text(now);
+    s.last_tick_seconds = s.tick_base;
     run_update(node);
-    write_data_record(node);
+    run_guarded(node, [&] { write_data_record(node); });
     if (s.beacon_interval != 0) {
         if (s.beacon_tick_count >= s.beacon_interval - 1 && s.connected == 0) {
             s.beacon_tick_count = 0;
@@ -299,19 +304,49 @@ void check_update_tick(Node& node, const LocalTime& now) {
     s.extremes.gust = 0;
     // The day's record comes from the first tick at or after 23:55, once per
     // date, so a tick that drifted off the five-minute marks still writes it.
-    std::string today_text = date_text(now);
-    if (now.hour == 23 && now.minute >= 55 && s.history_date != today_text) {
-        s.history_date = today_text;
-        write_daily_history(node);
-        update_year_to_date(node);
+    if (now.hour == 23 && now.minute >= 55 && s.history_date != s.last_date) {
+        s.history_date = s.last_date;
+        run_guarded(node, [&] { write_daily_history(node, s.last_date, rain_today(node)); });
+        run_guarded(node, [&] { update_year_to_date(node, rain_today(node)); });
     }
-    if (now.minute == 25 || now.minute == 55) {
-        close_data_log(node);
-        reopen_data_log(node);
-    }
+    // Twice an hour the log's contents reach the disk.
+    if (now.minute == 25 || now.minute == 55) run_guarded(node, [&] { reopen_data_log(node); });
 }
 
-// Step 6. The date's text is made only when the date is not the one recorded.
+// Months since the year 0 of a date MM-DD-YYYY; nothing when it is not one.
+std::optional<int> month_count(const std::string& date) {
+    if (date.size() != 10 || date[2] != '-' || date[5] != '-') return std::nullopt;
+    for (std::size_t i : {0u, 1u, 6u, 7u, 8u, 9u})
+        if (date[i] < '0' || date[i] > '9') return std::nullopt;
+    return std::stoi(date.substr(6, 4)) * 12 + std::stoi(date.substr(0, 2)) - 1;
+}
+
+// The month of the log ended: the 1st has come, or the date moved on into a
+// later month (a node stalled or suspended over the night of the 1st).
+bool month_ended(const std::string& previous, const std::string& date) {
+    if (text_part(date, 4, 2) == "01" && text_part(previous, 4, 2) != "01") return true;
+    const std::optional<int> before = month_count(previous);
+    const std::optional<int> now = month_count(date);
+    return before && now && *now > *before;
+}
+
+// A day whose ticks drifted past 23:55 without one there keeps its record:
+// with the updates on, a last tick of that day from 23:50 on closes the day
+// at the change of date, with the rain of that last update.
+void close_day_late(Node& node, const std::string& day) {
+    StationState& s = node.state;
+    constexpr std::int32_t kLateTick = 23 * 3600 + 50 * 60;
+    if (s.updates_off || s.history_date == day || s.last_tick_date != day ||
+        s.last_tick_seconds < kLateTick)
+        return;
+    s.history_date = day;
+    const float rain = s.rain.rain_at_last_update;
+    run_guarded(node, [&] { write_daily_history(node, day, rain); });
+    run_guarded(node, [&] { update_year_to_date(node, rain); });
+}
+
+// Step 6. Its log steps run guarded, as the tick's do. The date's text is made
+// only when the date is not the one recorded.
 void check_date_change(Node& node, const LocalTime& now) {
     StationState& s = node.state;
     if (date_text_is(s.last_date, now)) return;
@@ -320,13 +355,13 @@ void check_date_change(Node& node, const LocalTime& now) {
     // Committed first, so a failing roll-over cannot run again on every pass.
     s.last_date = date;
     if (!s.monitor_mode) {
+        close_day_late(node, previous);
         new_day_rain_reset(node);
-        close_data_log(node);
-        s.log_open = 0;
-        if (text_part(date, 4, 2) == "01" && text_part(previous, 4, 2) != "01")
-            monthly_rollover(node, previous);
+        run_guarded(node, [&] { close_data_log(node); });
+        if (month_ended(previous, date))
+            run_guarded(node, [&] { monthly_rollover(node, previous); });
         run_update(node);
-        open_data_log(node);
+        run_guarded(node, [&] { open_data_log(node); });
         s.tick_base = clock_seconds_rounded(node);
         node.screen.set_print_area(23, 25);
         node.screen.fill(23, 40, 15, ' ', text_attribute(0, 7));

@@ -57,11 +57,6 @@ void open_port(const std::string& whose, const std::string& port,
     }
 }
 
-// The kind of a station record: its second character ("*" or "#"), 0 when too short.
-char record_kind(const std::string& record) {
-    return record.size() >= 2 ? record[1] : '\0';
-}
-
 // Steps 16-20 each run on their own: a fault in one is recorded and start-up
 // goes on, so a bad table file cannot cost the first record or YTD.DAT.
 void run_step(Node& node, const std::function<void()>& step) {
@@ -117,6 +112,8 @@ void start_up(Node& node, const std::string& command_line) {
     draw_main_frame(node);
 
     // 15: from here faults go to the error handler (run_step, the main loop).
+    // What a replace cut short by a crash or a power cut left goes first.
+    run_step(node, [&] { p.files.remove_leftovers(); });
     // 16: each file on its own, so a bad FKEYS.ZPX does not cost LOC.ZPX.
     run_step(node, [&] { load_function_keys(node); });
     run_step(node, [&] { load_locations(node); });
@@ -133,16 +130,13 @@ void start_up(Node& node, const std::string& command_line) {
         }
     });
     run_step(node, [&] { read_year_to_date(node); });  // 19
-    run_step(node, [&] {                               // 20
-        if (s.quick_start) {
-            // Continued without opening records, so the speed scale that they
-            // would have set comes from the current record here.
-            s.log_open = 1;
-            reopen_data_log(node);
-            s.log_speed_factor = record_kind(s.station_input.current_record) == '*' ? 1.55f : 1.0f;
-        } else {
+    // A node that was down over the turn of a month files that month first.
+    run_step(node, [&] { catch_up_month(node); });
+    run_step(node, [&] {  // 20
+        if (s.quick_start)
+            resume_data_log(node);
+        else
             open_data_log(node);
-        }
     });
 }
 

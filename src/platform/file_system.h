@@ -16,8 +16,11 @@ class File {
     virtual ~File() = default;
     // Reads up to `size` bytes; returns how many were read (0 at the end).
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
-    // Writes all `size` bytes or raises a fault.
+    // Writes all `size` bytes or raises a fault; a write that fails part-way
+    // takes back what it wrote, so a file never ends in half a block.
     virtual void write(const char* buffer, std::size_t size) = 0;
+    // The bytes in the file now.
+    virtual std::uint64_t size() = 0;
     // Pushes what was written to the disk.
     virtual void flush() = 0;
 };
@@ -52,6 +55,9 @@ class FileSystem {
     virtual void replace(const std::string& name, const std::string& contents) = 0;
     // The folder the files are in, as a path the operator can use.
     virtual std::string folder_name() = 0;
+    // Removes what a replace cut short (a crash, a power cut) left behind: its
+    // temporary files in the working folder.
+    virtual void remove_leftovers() = 0;
 
     // The whole file's bytes; raises a fault when it cannot be read.
     std::string read_all(const std::string& name);

@@ -243,7 +243,7 @@ class Rig:
             raise AssertionError("tmux %s: %s" % (arguments[0], result.stderr.strip()))
         return result.stdout
 
-    def _start_pane(self, command, columns=COLUMNS, rows=ROWS):
+    def _start_pane(self, command, columns=COLUMNS, rows=ROWS, folder=None):
         # Options set at server start, so they hold before the program can end: no status line
         # (it would take a row), and a dead pane keeps its last screen without a notice.
         self.write_file("tmux.conf",
@@ -256,7 +256,8 @@ class Rig:
         environment.pop("TMUX", None)
         result = subprocess.run(
             ["tmux", "-u", "-L", self.socket, "-f", self.path("tmux.conf"), "new-session", "-d",
-             "-s", "node", "-x", str(columns), "-y", str(rows), "-c", self.work, command],
+             "-s", "node", "-x", str(columns), "-y", str(rows), "-c", folder or self.work,
+             command],
             capture_output=True, text=True, env=environment)
         if result.returncode != 0:
             raise AssertionError("tmux new-session: " + result.stderr.strip())
@@ -288,9 +289,10 @@ class Rig:
             variables["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
         return variables
 
-    def start_node(self, *options, start=None, speed=None):
+    def start_node(self, *options, start=None, speed=None, folder=None):
         """Runs the node in the pane through a wrapper that writes its exit status to
-        node.status. `start` ("YYYY-MM-DD hh:mm:ss") and `speed` set the node's fake clock."""
+        node.status. `start` ("YYYY-MM-DD hh:mm:ss") and `speed` set the node's fake clock;
+        `folder` is its working folder (by default the rig's)."""
         variables = self.node_environment(start, speed)
         if os.path.exists(self.path("node.status")):
             os.unlink(self.path("node.status"))  # an earlier run's
@@ -300,7 +302,7 @@ class Rig:
         self.write_file("run-node.sh",
                         "#!/bin/sh\n%s\necho $? > %s\n" % (command,
                                                           shell_quote(self.path("node.status"))))
-        self._start_pane("sh " + shell_quote(self.path("run-node.sh")))
+        self._start_pane("sh " + shell_quote(self.path("run-node.sh")), folder=folder)
         self.node_pid = self._child_of_pane()
 
     def close_pane(self):

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""ALT+C on a running node: the data log, WX.HST and WX.ERR reach the folder of drive A: byte
-for byte with their dates kept; with that folder gone each copy fails with its own error line,
+"""ALT+C on a running node: the data log (the node's own, as the one put here is of an earlier
+month and filed at the start), WX.HST and WX.ERR reach the folder of drive A: byte for byte
+with their dates kept; with that folder gone each copy fails with its own error line,
 once, and the node runs on."""
 import os
 import time
@@ -41,12 +42,16 @@ def main():
             rig.alt("c")
 
             def all_copied():
-                # A copy is done when its date is set, after its last byte is written.
+                # A copy is done when its date is set, after its last byte is written. The
+                # data log is compared with the node's own: the one written here, dated in an
+                # earlier month, was filed under that month and a new one begun at the start.
+                def expected(name):
+                    return open(rig.path(name), "rb").read() if name == "WX.LOG" else LOGS[name]
                 try:
-                    return all(open(os.path.join(drive, name), "rb").read() == data and
+                    return all(open(os.path.join(drive, name), "rb").read() == expected(name) and
                                int(os.stat(os.path.join(drive, name)).st_mtime) ==
                                int(os.stat(rig.path(name)).st_mtime)
-                               for name, data in LOGS.items())
+                               for name in LOGS)
                 except OSError:
                     return False
             try:

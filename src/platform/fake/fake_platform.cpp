@@ -62,7 +62,8 @@ class FakeFile : public File {
         std::copy_n(buffer, size, data.begin() + static_cast<std::ptrdiff_t>(pos_));
         pos_ += size;
     }
-    void flush() override {}
+    void flush() override { ++fs_.flushes; }
+    std::uint64_t size() override { return fs_.files[name_].data.size(); }
 
   private:
     FakeFileSystem& fs_;
@@ -165,6 +166,7 @@ void FakeFileSystem::remove(const std::string& name) {
 }
 
 void FakeFileSystem::rename(const std::string& from, const std::string& to) {
+    if (rename_fault != FaultCode::none) throw Fault(rename_fault);
     std::string found = find(from);
     if (found.empty()) throw Fault(FaultCode::file_not_found);
     if (!find(to).empty()) throw Fault(FaultCode::file_already_exists);
@@ -186,6 +188,8 @@ void FakeFileSystem::set_modified(const std::string& name, const LocalTime& when
 }
 
 void FakeFileSystem::replace(const std::string& name, const std::string& contents) {
+    auto fault = open_faults.find(upper(name));
+    if (fault != open_faults.end()) throw Fault(fault->second);
     if (write_fault != FaultCode::none) throw Fault(write_fault);
     std::string found = find(name);
     files[found.empty() ? name : found] = Entry{contents, clock_.now(), true};

@@ -44,6 +44,7 @@ class FakeFileSystem : public FileSystem {
     void set_modified(const std::string& name, const LocalTime& when) override;
     void replace(const std::string& name, const std::string& contents) override;
     std::string folder_name() override { return folder; }
+    void remove_leftovers() override { ++leftover_sweeps; }
 
     // The stored name matching `name` (exact first, then without case), or "".
     std::string find(const std::string& name) const;
@@ -55,8 +56,11 @@ class FakeFileSystem : public FileSystem {
     std::map<std::string, Entry> files;
     std::string folder = "/home/operator/station";  // what folder_name() answers
     FaultCode write_fault = FaultCode::none;        // when set, every write raises it (disk_full)
-    std::map<std::string, FaultCode> open_faults;   // upper-cased name -> fault raised on open
+    std::map<std::string, FaultCode> open_faults;   // upper-cased name -> fault of open and replace
     std::map<std::string, FaultCode> read_faults;   // upper-cased name -> fault raised by reads
+    FaultCode rename_fault = FaultCode::none;      // when set, every rename raises it
+    int leftover_sweeps = 0;                       // calls of remove_leftovers
+    int flushes = 0;                               // files pushed to the disk (File::flush)
 
   private:
     Clock& clock_;

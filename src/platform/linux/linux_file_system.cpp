@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/fault.h"
 #include "platform/linux/errno_fault.h"
@@ -62,17 +64,53 @@ class Descriptor {
     int fd_;
 };
 
-// Writes every byte, retrying interrupted and short writes.
+// Writes every byte, retrying interrupted and short writes. When a write
+// fails part-way (a full disk, a size limit), the bytes it did write are cut
+// off again, so the file keeps only whole writes.
 void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
         }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        if (errno == EINTR) continue;
+        const int error = errno;
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        if (done > 0 && end >= static_cast<off_t>(done)) {
+            // Shrinking needs no space; there is nothing to do if it fails too.
+            [[maybe_unused]] int ignored = ::ftruncate(fd, end - static_cast<off_t>(done));
+        }
+        fail(error);
     }
+}
+
+// The temporary name of a replace: "." + name + "." + process id + "." + count + ".tmp".
+std::string temporary_name(const std::string& base, unsigned count) {
+    return "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(count) + ".tmp";
+}
+
+// The process id in a temporary name of a replace, or 0 when the entry has none.
+pid_t temporary_owner(const std::string& entry) {
+    const std::string tail = ".tmp";
+    if (entry.size() < 1 + tail.size() || entry[0] != '.' ||
+        entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
+        return 0;
+    const std::string rest = entry.substr(0, entry.size() - tail.size());
+    const std::size_t count_dot = rest.rfind('.');
+    if (count_dot == std::string::npos || count_dot == 0) return 0;
+    const std::size_t pid_dot = rest.rfind('.', count_dot - 1);
+    if (pid_dot == std::string::npos || pid_dot == 0) return 0;
+    const std::string pid = rest.substr(pid_dot + 1, count_dot - pid_dot - 1);
+    const std::string count = rest.substr(count_dot + 1);
+    auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 &&
+               text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(pid) || !digits(count)) return 0;
+    const long long number = std::strtoll(pid.c_str(), nullptr, 10);
+    return number <= INT_MAX ? static_cast<pid_t>(number) : 0;
 }
 
 // Pushes a file's or a folder's data to the disk; file systems that cannot
@@ -96,6 +134,11 @@ class LinuxFile : public File {
     }
     void flush() override {
         if (::fdatasync(fd_.get()) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    }
+    std::uint64_t size() override {
+        struct stat st;
+        if (::fstat(fd_.get(), &st) != 0) fail(errno);
+        return static_cast<std::uint64_t>(st.st_size);
     }
 
   private:
@@ -292,8 +335,7 @@ void LinuxFileSystem::replace(const std::string& name, const std::string& conten
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = join(folder, "." + base + "." + std::to_string(::getpid()) + "." +
-                                     std::to_string(temporaries_++) + ".tmp");
+        temporary = join(folder, temporary_name(base, temporaries_++));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt > 100)) fail(errno);
     }
@@ -317,6 +359,23 @@ void LinuxFileSystem::replace(const std::string& name, const std::string& conten
 std::string LinuxFileSystem::folder_name() {
     char real[PATH_MAX];
     return ::realpath(folder_.c_str(), real) ? std::string(real) : folder_;
+}
+
+void LinuxFileSystem::remove_leftovers() {
+    DIR* dir = ::opendir(folder_.c_str());
+    if (!dir) fail(errno);
+    std::vector<std::string> leftovers;
+    while (dirent* item = ::readdir(dir)) {
+        const std::string entry = item->d_name;
+        const pid_t owner = temporary_owner(entry);
+        if (owner <= 0 || owner == ::getpid()) continue;
+        // A process of that number still running may be replacing the file now.
+        if (::kill(owner, 0) == 0 || errno == EPERM) continue;
+        if (is_regular(join(folder_, entry))) leftovers.push_back(entry);
+    }
+    ::closedir(dir);
+    for (const std::string& entry : leftovers)
+        if (::unlink(join(folder_, entry).c_str()) != 0 && errno != ENOENT) fail(errno);
 }
 
 }  // namespace zephyx

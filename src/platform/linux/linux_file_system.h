@@ -44,6 +44,9 @@ class LinuxFileSystem : public FileSystem {
     void replace(const std::string& name, const std::string& contents) override;
     // The folder's absolute path (as given when it cannot be resolved).
     std::string folder_name() override;
+    // Removes the temporary files of replace in the folder, except those of a
+    // process still running (another node in the same folder).
+    void remove_leftovers() override;
 
     // Where a DOS name lives on the host.
     struct Place {

@@ -20,6 +20,9 @@ constexpr double kLongestWait = 86400.0;
 constexpr double kShortestWait = 0.001;
 // After a call that failed, the next try comes this much later.
 constexpr double kRetryWait = 1.0;
+// The shortest delay the timer is set to. A clock sped up by a test divides
+// the delay, and a delay that comes out as 0 disarms the timer for good.
+constexpr std::int64_t kShortestDelayNs = 1000000;
 
 }  // namespace
 
@@ -41,9 +44,10 @@ LinuxTicker::~LinuxTicker() {
 
 void LinuxTicker::set_timer_locked(SteadyClock::time_point when) {
     // Set as a delay, not as a time: a delay is what a faked clock (the tests
-    // speed the node up) still gets right. Zero would disarm the timer.
+    // speed the node up) still gets right.
     auto ns = std::max<std::int64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(when - SteadyClock::now()).count(), 1);
+        std::chrono::duration_cast<std::chrono::nanoseconds>(when - SteadyClock::now()).count(),
+        kShortestDelayNs);
     itimerspec setting{};
     setting.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
     setting.it_value.tv_nsec = static_cast<long>(ns % 1000000000);

@@ -325,6 +325,7 @@ class CountingFiles : public FileSystem {
         inner_.replace(name, contents);
     }
     std::string folder_name() override { return inner_.folder_name(); }
+    void remove_leftovers() override { inner_.remove_leftovers(); }
 
     std::vector<std::size_t> reads;  // bytes returned by each read
     int writes = 0;
@@ -343,6 +344,7 @@ class CountingFiles : public FileSystem {
             file->write(buffer, size);
         }
         void flush() override { file->flush(); }
+        std::uint64_t size() override { return file->size(); }
         CountingFiles& owner;
         std::unique_ptr<File> file;
     };

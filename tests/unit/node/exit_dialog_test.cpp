@@ -63,7 +63,10 @@ TEST_F(ExitDialog, FaultWhileSavingBringsTheMainScreenBack) {
     t.fake.files.write_fault = FaultCode::disk_full;
     answer("Y");
     EXPECT_FALSE(run_guarded_pass(t.node));
-    EXPECT_EQ(s.error_count, 1);
+    // The save's fault, then the handler's own WX.ERR record and reopened
+    // data log, refused by the same full disk: each is counted.
+    EXPECT_EQ(s.error_count, 3);
+    EXPECT_EQ(s.last_error.substr(0, 4), " 61.");
     EXPECT_TRUE(status_clock_on(t.node));
     EXPECT_EQ(t.node.screen.area_top(), 15);
     EXPECT_EQ(t.node.screen.area_bottom(), 22);

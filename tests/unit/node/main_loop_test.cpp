@@ -17,7 +17,7 @@ namespace zephyx {
 namespace {
 
 // A node past start-up: links open, clock at 10:00:00 on 06-15-2026, the first
-// update due at 10:05:00, nothing connected.
+// update due at 10:05:00, nothing connected, the station's record at hand.
 struct LoopTest : ::testing::Test {
     TestNode t;
     StationState& s = t.node.state;
@@ -25,7 +25,9 @@ struct LoopTest : ::testing::Test {
     void SetUp() override {
         t.fake.clock.set(2026, 6, 15, 10, 0, 0);
         t.node.config.tnc_port = "COM1";
+        t.node.config.log_name = "WX.LOG";
         t.node.station_port = "COM2";
+        s.station_input.current_record = "?*41C5D00000012";
         open_tnc_link(t.node);
         s.last_date = "06-15-2026";
         s.tick_base = 36000;
@@ -52,9 +54,9 @@ TEST_F(LoopTest, AnyExceptionOfAPassIsRecordedAndTheLoopGoesOn) {
     };
     const Case cases[] = {
         {"a device's plain runtime_error", [] { throw std::runtime_error("keyboard gone"); },
-         "Error 75 (path or file access error)"},
-        {"no memory", [] { throw std::bad_alloc(); }, "Error 7 (out of memory)"},
-        {"a fault", [] { throw Fault(FaultCode::disk_full); }, "Error 61 (disk full)"},
+         " 75...06-15-2026...10:00:00"},
+        {"no memory", [] { throw std::bad_alloc(); }, " 7...06-15-2026...10:00:00"},
+        {"a fault", [] { throw Fault(FaultCode::disk_full); }, " 61...06-15-2026...10:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,7 +78,7 @@ TEST_F(LoopTest, ScreenThreadFaultsAreRecordedByTheLoop) {
     t.node.screen_faults = 3;
     EXPECT_FALSE(run_guarded_pass(t.node));
     EXPECT_EQ(s.error_count, 1);
-    EXPECT_EQ(s.last_error, "Error 25 (device fault)");
+    EXPECT_EQ(s.last_error, " 25...06-15-2026...10:00:00");
     EXPECT_TRUE(run_guarded_pass(t.node));
     EXPECT_EQ(s.error_count, 1);
 }
@@ -230,19 +232,19 @@ TEST_F(LoopTest, AFailingViewClosesBeforeTheFaultIsRecorded) {
     const Case cases[] = {
         {"PgUp, then * on a full disk", 73, "*",
          [](TestNode& n) { n.fake.files.write_fault = FaultCode::disk_full; },
-         "Error 61 (disk full)"},
+         " 61...06-15-2026...10:00:00"},
         {"ALT+V, the file unreadable after all", 47, "WX.HST\r",
          [](TestNode& n) {
              n.fake.files.put("WX.HST", "line\r\n");
              n.fake.files.read_faults["WX.HST"] = FaultCode::device_io_error;
          },
-         "Error 57 (device input/output error)"},
+         " 57...06-15-2026...10:00:00"},
         {"ALT+M, MSG.ZPX unreadable after all", 50, "",
          [](TestNode& n) {
              n.fake.files.put("MSG.ZPX", "line\r\n");
              n.fake.files.read_faults["MSG.ZPX"] = FaultCode::device_io_error;
          },
-         "Error 57 (device input/output error)"},
+         " 57...06-15-2026...10:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

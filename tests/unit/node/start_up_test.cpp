@@ -33,6 +33,25 @@ TEST(StartUp, QuickStartContinuesTheLogWithTheRecordsSpeedScale) {
     }
 }
 
+// A node that was down over the night of the 1st files the month that ended
+// before it opens the log, and sweeps away what a cut-short replace left.
+TEST(StartUp, AMonthThatEndedWhileDownIsFiledFirst) {
+    TestNode t;
+    t.fake.clock.set(2026, 5, 31, 23, 55, 0);
+    t.fake.files.put("WX.LOG", "may");
+    t.fake.files.put("YTD.DAT", " 150 \r\n 1200 \r\n");
+    t.fake.clock.set(2026, 6, 2, 10, 7, 30);
+    t.fake.files.put("zphx.cfg", config_file());
+    t.station().receive("00000012\r" + station_line('*', '0', 10, 70, 0) + "\r");
+    start_up(t.node, "");
+    EXPECT_EQ(t.fake.files.contents("0526.LOG"), "may");
+    EXPECT_EQ(static_cast<std::uint8_t>(t.fake.files.contents("WX.LOG")[0]), 0xF0);
+    EXPECT_EQ(t.fake.files.contents("YTD.DAT"), " 0 \r\n 1200 \r\n");
+    EXPECT_EQ(t.node.state.rain.rain_year, 1200);
+    EXPECT_EQ(t.fake.files.leftover_sweeps, 1);
+    EXPECT_EQ(t.node.state.error_count, 0);
+}
+
 // What ends the start before the main screen, and what the operator is told.
 TEST(StartUp, EndsBeforeTheScreenSayingWhy) {
     struct Case {

@@ -11,7 +11,8 @@
 
 namespace zephyx {
 
-// A WxNode with a user connected and the TNC link open on the fake COM1.
+// A WxNode with a user connected, the TNC link open on the fake COM1 and the
+// station's record at hand (//TIME opens the data log anew with it).
 struct CommandFixture : ::testing::Test {
     TestNode t;
     Node& node = t.node;
@@ -22,6 +23,8 @@ struct CommandFixture : ::testing::Test {
         s.connected = 1;
         s.start_stamp = "06-15-2026   09:00:00";
         s.connect_log.entries[0] = "N0CALL [06/15/26 09:59:00]\r";
+        s.station_input.current_record = "?*41C5D00000012";
+        node.config.log_name = "WX.LOG";
         open_tnc_link(node);
     }
 

@@ -130,6 +130,8 @@ TEST_F(CommandFixture, RepliesToReceivedLines) {
         fresh.fake.clock.time = t.fake.clock.time;
         fresh.node.state.connected = 1;
         fresh.node.state.connect_log = s.connect_log;
+        fresh.node.state.station_input.current_record = s.station_input.current_record;
+        fresh.node.config.log_name = node.config.log_name;
         open_tnc_link(fresh.node);
         c.setup(fresh);
         fresh.node.state.tnc.current_line = c.line;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "fault_of.h"
 #include "platform/linux/errno_fault.h"
@@ -44,6 +47,24 @@ class LinuxFileSystemTest : public testing::Test {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
         return names;
+    }
+
+    // Runs `action` while the process may write files of `bytes` at most, with
+    // SIGXFSZ ignored so that a write past the limit fails (EFBIG) instead.
+    template <typename Action>
+    static void with_size_limit(rlim_t bytes, Action action) {
+        struct sigaction ignore {
+        }, old_action{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &old_action);
+        rlimit old_limit{};
+        getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit small = old_limit;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+        action();
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        sigaction(SIGXFSZ, &old_action, nullptr);
     }
 
     static fs::path scratch_folder() {
@@ -232,21 +253,71 @@ TEST_F(LinuxFileSystemTest, ReplaceThroughALinkKeepsTheLink) {
 // than 16 bytes) leaves the old file whole and no temporary file behind.
 TEST_F(LinuxFileSystemTest, AFailedReplaceKeepsTheOldFile) {
     write_file(folder / "YTD.DAT", "old");
-    struct sigaction ignore {
-    }, old_action{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old_action);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &small);
-    int fault = fault_of([&] { files.replace("ytd.dat", std::string(1000, 'x')); });
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    sigaction(SIGXFSZ, &old_action, nullptr);
+    int fault = 0;
+    with_size_limit(
+        16, [&] { fault = fault_of([&] { files.replace("ytd.dat", std::string(1000, 'x')); }); });
 
     EXPECT_EQ(fault, 61);
     EXPECT_EQ(read_file(folder / "YTD.DAT"), "old");
+    EXPECT_EQ(entries(folder), (std::set<std::string>{"floppy", "YTD.DAT"}));
+}
+
+// An append that runs into a size limit part-way takes its bytes back: the
+// file keeps whole writes only, and the limit is a full disk (61).
+TEST_F(LinuxFileSystemTest, AnAppendCutShortLeavesNoPartOfIt) {
+    write_file(folder / "WX.LOG", "0123456789");
+    auto file = files.open("wx.log", OpenMode::append);
+    int fault = 0;
+    std::uint64_t size_after = 0;
+    with_size_limit(16, [&] {
+        fault = fault_of([&] { file->write("abcdefghijklmn", 14); });
+        size_after = file->size();
+        file->write("abc", 3);  // fits under the limit
+    });
+
+    EXPECT_EQ(fault, 61);
+    EXPECT_EQ(size_after, 10u);
+    EXPECT_EQ(read_file(folder / "WX.LOG"), "0123456789abc");
+}
+
+// What a replace cut short by a crash leaves is removed; files that merely
+// look alike, and those of a process still running, stay.
+TEST_F(LinuxFileSystemTest, LeftoversOfAReplaceAreRemoved) {
+    const std::string running = std::to_string(getpid());
+    const std::string gone = "2147483646";  // above any process id the kernel hands out
+    for (const std::string& name : std::vector<std::string>{
+             ".YTD.DAT." + gone + ".0.tmp", ".zphx.cfg." + gone + ".17.tmp",
+             ".YTD.DAT." + running + ".3.tmp", "YTD.DAT", "notes.tmp", ".x.12a.0.tmp", ".tmp"})
+        write_file(folder / name, "x");
+    files.remove_leftovers();
+    EXPECT_EQ(entries(folder),
+              (std::set<std::string>{"floppy", ".YTD.DAT." + running + ".3.tmp", "YTD.DAT",
+                                     "notes.tmp", ".x.12a.0.tmp", ".tmp"}));
+}
+
+// A power cut in the middle of a replace: a child rewriting a 1 MB file is
+// killed at random moments. The file is always whole, the old or the new one,
+// and what the child left behind is swept away afterwards.
+TEST_F(LinuxFileSystemTest, AReplaceKilledAtAnyMomentLeavesAWholeFile) {
+    const std::string one(1 << 20, '1');
+    const std::string two(1 << 20, '2');
+    files.replace("YTD.DAT", one);
+    std::mt19937 random(20260615);
+    for (int kill = 0; kill < 200; ++kill) {
+        SCOPED_TRACE(kill);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) files.replace("YTD.DAT", i % 2 ? one : two);
+        }
+        usleep(static_cast<useconds_t>(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string now = read_file(folder / "YTD.DAT");
+        ASSERT_TRUE(now == one || now == two) << now.size() << " bytes";
+    }
+    files.remove_leftovers();
     EXPECT_EQ(entries(folder), (std::set<std::string>{"floppy", "YTD.DAT"}));
 }
 
