@@ -188,22 +188,43 @@ void poll_station_link(Node& node) {
     while (link.waiting() > 0) {
         const int c = link.read_char();
         if (c < 0) break;
-        if (cut_station_char(in, static_cast<char>(c), record))
-            decode_station_record(node, std::move(record));
+        if (!cut_station_char(in, static_cast<char>(c), record)) continue;
+        if (in.records_to_skip > 0) {
+            --in.records_to_skip;
+            continue;
+        }
+        decode_station_record(node, std::move(record));
+    }
+    // A station that went silent while a replacement was awaited.
+    if (in.replacement_due > 0 && node.platform.clock.steady_seconds() > in.replacement_due) {
+        in.replacement_due = 0;
+        in.rejected_in_row = 0;
+        in.records_to_skip = 0;
+        throw Fault(FaultCode::device_timeout, "no data from the weather station");
     }
 }
 
 void decode_station_record(Node& node, std::string record) {
     StationState& s = node.state;
-    WeatherSample sample;
-    for (int rejected = 0;;) {
-        sample = s.sample;
-        if (read_sample(record, s.station_input.speed_divisor, sample)) break;
-        // An implausible record is replaced by a fresh one; a station that
+    StationInput& in = s.station_input;
+    WeatherSample sample = s.sample;
+    if (!read_sample(record, in.speed_divisor, sample)) {
+        // An implausible record is replaced by the record after the next one,
+        // taken as it arrives: the main loop goes on meanwhile. A station that
         // keeps sending them leaves the last good reading in place.
-        if (++rejected >= kMaxRejectedRecords) return;
-        record = sync_station_record(node);
+        if (++in.rejected_in_row >= kMaxRejectedRecords) {
+            in.rejected_in_row = 0;
+            in.records_to_skip = 0;
+            in.replacement_due = 0;
+            return;
+        }
+        in.records_to_skip = 1;
+        in.replacement_due = node.platform.clock.steady_seconds() + 2 * kLineTimeoutSeconds;
+        return;
     }
+    in.rejected_in_row = 0;
+    in.records_to_skip = 0;
+    in.replacement_due = 0;
     s.sample = sample;
     s.station_input.current_record = std::move(record);
     keep_extremes(node, s.sample);
