@@ -66,7 +66,7 @@ std::string poll_on_node(std::string_view stream, std::int16_t length, double di
     FakeSerialLink& link = fake.ports.link(node.station_port);
     link.receive(std::string(stream));
     // Each poll takes what waits; a stalled read (a time-out fault) ends the stream.
-    for (int polls = 0; link.waiting() > 0 && polls < 64; ++polls) {
+    for (int polls = 0; link.waiting() > 0 && polls < 1000; ++polls) {
         try {
             poll_station_link(node);
         } catch (const Fault& fault) {

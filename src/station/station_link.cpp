@@ -27,6 +27,9 @@ constexpr double kWaitSliceSeconds = 1;
 constexpr int kMaxRejectedRecords = 3;
 constexpr float kMaxWindMph = 100;
 constexpr float kMaxTemperatureF = 150;
+// Characters one pass takes from the station, about a second of it at 2400
+// baud: a faster stream must not keep the TNC and the keys waiting.
+constexpr int kCharsPerPass = 256;
 
 SerialLink& station_link(Node& node) {
     if (!node.station_link) throw Fault(FaultCode::bad_file_number, "station link not open");
@@ -185,7 +188,7 @@ void poll_station_link(Node& node) {
     if (in.record_length == 0) return;
 
     std::string record;
-    while (link.waiting() > 0) {
+    for (int taken = 0; taken < kCharsPerPass && link.waiting() > 0; ++taken) {
         const int c = link.read_char();
         if (c < 0) break;
         if (!cut_station_char(in, static_cast<char>(c), record)) continue;
