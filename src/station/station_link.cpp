@@ -30,6 +30,8 @@ constexpr float kMaxTemperatureF = 150;
 // Characters one pass takes from the station, about a second of it at 2400
 // baud: a faster stream must not keep the TNC and the keys waiting.
 constexpr int kCharsPerPass = 256;
+// An overflow that goes on is reported once in this time.
+constexpr double kOverflowReportSeconds = 60;
 
 SerialLink& station_link(Node& node) {
     if (!node.station_link) throw Fault(FaultCode::bad_file_number, "station link not open");
@@ -168,7 +170,17 @@ void poll_station_link(Node& node) {
     SerialLink& link = *node.station_link;
     StationInput& in = node.state.station_input;
 
-    const FaultCode fault = link.take_fault();
+    FaultCode fault = link.take_fault();
+    if (fault == FaultCode::buffer_overflow) {
+        // A stream too fast to keep up with overflows again at every pass: it
+        // is one fault a minute, so the TNC's lines are not lost to the error
+        // handler. The torn record fails the cutter's length check.
+        const double now = node.platform.clock.steady_seconds();
+        if (in.overflow_reported >= 0 && now - in.overflow_reported < kOverflowReportSeconds)
+            fault = FaultCode::none;
+        else
+            in.overflow_reported = now;
+    }
     if (fault == FaultCode::device_io_error) {
         // The link reopens by itself; what follows starts at no known place.
         in.resync_due = true;

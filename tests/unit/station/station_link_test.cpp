@@ -207,6 +207,27 @@ TEST_F(StationTest, DroppingGoesOnAcrossPolls) {
 
 // --- Link faults ---
 
+// A stream too fast to keep up with overflows the buffer again at every pass:
+// that is one fault a minute.
+TEST_F(StationTest, AnOverflowThatGoesOnIsOneFaultAMinute) {
+    start_with("x*41C5D00000012");
+    std::string backlog;
+    for (int i = 0; i < 40; ++i) backlog += station_line('*', '4', 28, 37, 0x100 + i) + "\r";
+    link().receive(backlog);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 69);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 0) << "the same overflow reported again";
+    while (!link().input.empty()) poll_station_link(node);
+    EXPECT_EQ(node.state.sample.rain_counter, 0x100 + 39);
+    fake.clock.advance(59);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 0) << "reported again within a minute";
+    fake.clock.advance(2);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 69) << "a minute later";
+}
+
 TEST_F(StationTest, DeviceGoneRaisesTheFaultAndRealignsWhenDataReturns) {
     start_with("x*41C5D00000012");
     link().receive("x*41C5D0");
