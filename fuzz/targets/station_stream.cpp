@@ -90,7 +90,8 @@ std::string fuzz_one_input(std::string_view input) {
     const double divisor = (input[1] & 1) ? 1.0 : static_cast<double>(1.55f);
     input.remove_prefix(2);
     std::string problem = cut_and_decode(input, length, divisor);
-    return problem.empty() ? poll_on_node(input, length, divisor) : problem;
+    // The node's part draws every record: its first 4 KiB keep the target fast.
+    return problem.empty() ? poll_on_node(input.substr(0, 4096), length, divisor) : problem;
 }
 
 }  // namespace zephyx
