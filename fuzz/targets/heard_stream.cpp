@@ -13,24 +13,11 @@
 #include "packet/tnc_link.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fault.h"
+#include "table_checks.h"
 
 namespace zephyx {
 
 namespace {
-
-// What is wrong with the tables' shape, or "".
-template <typename Table>
-std::string table_problem(const Table& table, const char* name) {
-    if (table.count < 0 || table.count > Table::size)
-        return std::string(name) + ": count " + std::to_string(table.count);
-    for (int i = 0; i < Table::size; ++i) {
-        const bool used = !table.entries[static_cast<std::size_t>(i)].callsign.empty();
-        if (used != (i < table.count))
-            return std::string(name) + ": entry " + std::to_string(i + 1) + " of " +
-                   std::to_string(table.count) + (used ? " used" : " free");
-    }
-    return "";
-}
 
 std::string run_stream(std::string_view input, bool beacon_log) {
     FakePlatform fake;
@@ -53,9 +40,7 @@ std::string run_stream(std::string_view input, bool beacon_log) {
         } catch (const Fault& fault) {
             handle_fault(node, fault);
         }
-        std::string problem = table_problem(node.state.heard, "stations heard");
-        if (problem.empty()) problem = table_problem(node.state.weather_stations, "weather");
-        if (!problem.empty()) return problem;
+        if (std::string problem = heard_tables_problem(node); !problem.empty()) return problem;
     }
     return "";
 }

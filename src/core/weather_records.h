@@ -38,6 +38,10 @@ struct StationInput {
     std::string current_record;      // the record decoded last
     bool discarding = false;         // out of step: dropping up to the next carriage return
     bool resync_due = false;         // the device went away: realign before cutting again
+    int rejected_in_row = 0;         // implausible records since the last one taken
+    int records_to_skip = 0;         // whole records dropped before the replacement
+    double replacement_due = 0;      // steady seconds by which the replacement must come; 0: none
+    double overflow_reported = -1;   // steady seconds of the last overflow reported; -1: none
 };
 
 }  // namespace zephyx

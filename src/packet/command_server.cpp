@@ -58,11 +58,26 @@ void serve_message(Node& node, const std::string& line) {
     store_message(node, line);
 }
 
+// True when a connected user's TNC command could change who the station is (a
+// first word starting "MY": the callsign and aliases) or smuggle in a second
+// command or a control code.
+bool refused_tnc_command(std::string_view text) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    const auto control = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+    };
+    if (std::any_of(text.begin(), text.end(), control)) return true;
+    const std::size_t word = text.find_first_not_of(' ');
+    return word != std::string_view::npos && holds_in_any_case(text.substr(word, 2), "MY");
+}
+
 // "//DIGI": the text after "<" goes to the TNC as a command. False when the
-// line has no "<", which ends the line's processing.
+// line has no "<" or the command is refused, which ends the line's processing.
 bool serve_digipeat(Node& node, const std::string& line) {
     const std::size_t at = line.find('<');
     if (at == std::string::npos) return false;
+    if (refused_tnc_command(std::string_view(line).substr(at + 1))) return false;
     send_line(node, kControlC);
     delay_seconds(node, 1);
     send_line(node, line.substr(at + 1));

@@ -27,6 +27,11 @@ constexpr double kWaitSliceSeconds = 1;
 constexpr int kMaxRejectedRecords = 3;
 constexpr float kMaxWindMph = 100;
 constexpr float kMaxTemperatureF = 150;
+// Characters one pass takes from the station, about a second of it at 2400
+// baud: a faster stream must not keep the TNC and the keys waiting.
+constexpr int kCharsPerPass = 256;
+// An overflow that goes on is reported once in this time.
+constexpr double kOverflowReportSeconds = 60;
 
 SerialLink& station_link(Node& node) {
     if (!node.station_link) throw Fault(FaultCode::bad_file_number, "station link not open");
@@ -165,7 +170,17 @@ void poll_station_link(Node& node) {
     SerialLink& link = *node.station_link;
     StationInput& in = node.state.station_input;
 
-    const FaultCode fault = link.take_fault();
+    FaultCode fault = link.take_fault();
+    if (fault == FaultCode::buffer_overflow) {
+        // A stream too fast to keep up with overflows again at every pass: it
+        // is one fault a minute, so the TNC's lines are not lost to the error
+        // handler. The torn record fails the cutter's length check.
+        const double now = node.platform.clock.steady_seconds();
+        if (in.overflow_reported >= 0 && now - in.overflow_reported < kOverflowReportSeconds)
+            fault = FaultCode::none;
+        else
+            in.overflow_reported = now;
+    }
     if (fault == FaultCode::device_io_error) {
         // The link reopens by itself; what follows starts at no known place.
         in.resync_due = true;
@@ -185,25 +200,46 @@ void poll_station_link(Node& node) {
     if (in.record_length == 0) return;
 
     std::string record;
-    while (link.waiting() > 0) {
+    for (int taken = 0; taken < kCharsPerPass && link.waiting() > 0; ++taken) {
         const int c = link.read_char();
         if (c < 0) break;
-        if (cut_station_char(in, static_cast<char>(c), record))
-            decode_station_record(node, std::move(record));
+        if (!cut_station_char(in, static_cast<char>(c), record)) continue;
+        if (in.records_to_skip > 0) {
+            --in.records_to_skip;
+            continue;
+        }
+        decode_station_record(node, std::move(record));
+    }
+    // A station that went silent while a replacement was awaited.
+    if (in.replacement_due > 0 && node.platform.clock.steady_seconds() > in.replacement_due) {
+        in.replacement_due = 0;
+        in.rejected_in_row = 0;
+        in.records_to_skip = 0;
+        throw Fault(FaultCode::device_timeout, "no data from the weather station");
     }
 }
 
 void decode_station_record(Node& node, std::string record) {
     StationState& s = node.state;
-    WeatherSample sample;
-    for (int rejected = 0;;) {
-        sample = s.sample;
-        if (read_sample(record, s.station_input.speed_divisor, sample)) break;
-        // An implausible record is replaced by a fresh one; a station that
+    StationInput& in = s.station_input;
+    WeatherSample sample = s.sample;
+    if (!read_sample(record, in.speed_divisor, sample)) {
+        // An implausible record is replaced by the record after the next one,
+        // taken as it arrives: the main loop goes on meanwhile. A station that
         // keeps sending them leaves the last good reading in place.
-        if (++rejected >= kMaxRejectedRecords) return;
-        record = sync_station_record(node);
+        if (++in.rejected_in_row >= kMaxRejectedRecords) {
+            in.rejected_in_row = 0;
+            in.records_to_skip = 0;
+            in.replacement_due = 0;
+            return;
+        }
+        in.records_to_skip = 1;
+        in.replacement_due = node.platform.clock.steady_seconds() + 2 * kLineTimeoutSeconds;
+        return;
     }
+    in.rejected_in_row = 0;
+    in.records_to_skip = 0;
+    in.replacement_due = 0;
     s.sample = sample;
     s.station_input.current_record = std::move(record);
     keep_extremes(node, s.sample);

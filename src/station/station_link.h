@@ -13,7 +13,8 @@ void open_station_link(Node& node);
 std::string sync_station_record(Node& node);
 // Reads the first record, fixes the record length and speed divisor, runs the first update.
 void start_station_input(Node& node);
-// Takes every waiting station character and decodes each record it completes.
+// Takes the waiting station characters, at most a second's worth at 2400
+// baud, and decodes each record they complete; the rest waits for the next pass.
 void poll_station_link(Node& node);
 // Decodes a record into the WeatherSample and keeps the own extremes.
 void decode_station_record(Node& node, std::string record);

@@ -267,6 +267,10 @@ class Rig:
         if size != (columns, rows):
             raise AssertionError("the pane is %dx%d, not %dx%d" % (size + (columns, rows)))
 
+    def cursor_flag(self):
+        """The pane's cursor: '1' shown, '0' hidden."""
+        return self._tmux("display-message", "-p", "-t", "node", "#{cursor_flag}").strip()
+
     def pane_size(self):
         """The pane's (columns, rows)."""
         size = self._tmux("display-message", "-p", "-t", "node", "#{pane_width} #{pane_height}")

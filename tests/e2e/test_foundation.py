@@ -92,34 +92,40 @@ def main():
     finally:
         rig.close()
 
-    stopped = Rig("foundation-sigterm")
-    try:
-        def sigterm_restores_terminal():
-            stopped.write_config()
-            stopped.start_station("--scenario", "steady")
-            stopped.start_tnc()
-            stopped.start_shell(stopped.node_environment())
-            stopped.type_text("stty -g > before.stty; zephyx; echo status=$?")
-            stopped.send_keys("Enter")
-            stopped.wait_main_screen()
-            expect(stopped.node_of_shell(), "no node process under the shell")
-            os.kill(stopped.node_pid, signal.SIGTERM)
+    # Every signal that ends the node gives back the terminal's modes and its cursor, and
+    # saves the heard tables as a quit with "Y" does.
+    for number, name in ((signal.SIGTERM, "sigterm"), (signal.SIGHUP, "sighup"),
+                         (signal.SIGINT, "sigint")):
+        stopped = Rig("foundation-" + name)
+        try:
+            def signal_restores_terminal():
+                stopped.write_config()
+                stopped.start_station("--scenario", "steady")
+                stopped.start_tnc()
+                stopped.start_shell(stopped.node_environment())
+                stopped.type_text("stty -g > before.stty; zephyx; echo status=$?")
+                stopped.send_keys("Enter")
+                stopped.wait_main_screen()
+                expect(stopped.node_of_shell(), "no node process under the shell")
+                os.kill(stopped.node_pid, number)
 
-            def status_shown(screen):
-                return [row for row in screen if row.startswith("status=")]
-            status = int(status_shown(stopped.wait_screen(status_shown, "the exit status"))[0]
-                         .split("=")[1])
-            expect(status != 0, "exit status 0 after SIGTERM")
-            stopped.type_text("stty -g >after.stty; cmp before.stty after.stty && echo same")
-            stopped.send_keys("Enter")
-            stopped.wait_screen(lambda s: any(row.rstrip() == "same" for row in s) or
-                                any("differ" in row for row in s), "the answer of cmp")
-            expect(any(row.rstrip() == "same" for row in stopped.screen()),
-                   "the terminal modes differ after SIGTERM")
+                def status_shown(screen):
+                    return [row for row in screen if row.startswith("status=")]
+                status = int(status_shown(stopped.wait_screen(status_shown, "the exit status"))[0]
+                             .split("=")[1])
+                expect_equal(status, 128 + number, "the exit status")
+                expect_equal(stopped.cursor_flag(), "1", "the cursor shown after the signal")
+                expect(os.path.exists(stopped.path("TBEACON.ZPX")), "the heard tables not saved")
+                stopped.type_text("stty -g >after.stty; cmp before.stty after.stty && echo same")
+                stopped.send_keys("Enter")
+                stopped.wait_screen(lambda s: any(row.rstrip() == "same" for row in s) or
+                                    any("differ" in row for row in s), "the answer of cmp")
+                expect(any(row.rstrip() == "same" for row in stopped.screen()),
+                       "the terminal modes differ after the signal")
 
-        checks.run("foundation_sigterm_restores_terminal", sigterm_restores_terminal)
-    finally:
-        stopped.close()
+            checks.run("foundation_%s_restores_terminal" % name, signal_restores_terminal)
+        finally:
+            stopped.close()
     checks.exit()
 
 

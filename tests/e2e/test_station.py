@@ -86,6 +86,7 @@ def main():
             if os.path.exists(rig.path("WX.ERR")):
                 raise AssertionError("WX.ERR before the station went away: %r" %
                                      rig.read_file("WX.ERR"))
+            state["fds"] = len(os.listdir("/proc/%d/fd" % rig.node_pid))
             rig.stop_station()
             # Gone for a while: the node goes on (its clock runs) and does not spin.
             first = rig.clock_seconds()
@@ -107,6 +108,9 @@ def main():
             screen = rig.wait_screen(lambda s: s[13][:70] == wanted[:70],
                                      "row 14 with the new station's weather",
                                      limit=harness.START_LIMIT)
+            # The device's new descriptor replaced the old one: none leaked.
+            expect_equal(len(os.listdir("/proc/%d/fd" % rig.node_pid)), state["fds"],
+                         "descriptors after the station came back")
             # The day's extremes take the new values in; the low and the chill stay.
             expect_equal(without_times(screen[22]),
                          place((2, " 70 %sF @ hh:mm" % DEGREE), (20, " 45 %sF @ hh:mm" % DEGREE),

@@ -58,9 +58,9 @@ class FakeFileSystem : public FileSystem {
     FaultCode write_fault = FaultCode::none;        // when set, every write raises it (disk_full)
     std::map<std::string, FaultCode> open_faults;   // upper-cased name -> fault of open and replace
     std::map<std::string, FaultCode> read_faults;   // upper-cased name -> fault raised by reads
-    FaultCode rename_fault = FaultCode::none;      // when set, every rename raises it
-    int leftover_sweeps = 0;                       // calls of remove_leftovers
-    int flushes = 0;                               // files pushed to the disk (File::flush)
+    FaultCode rename_fault = FaultCode::none;       // when set, every rename raises it
+    int leftover_sweeps = 0;                        // calls of remove_leftovers
+    int flushes = 0;                                // files pushed to the disk (File::flush)
 
   private:
     Clock& clock_;

@@ -398,7 +398,11 @@ void CursesTerminal::State::draw() {
 void CursesTerminal::State::close_screen() {
     int own = wake_fd;
     resize_wake_fd.compare_exchange_strong(own, -1);
+    // The library restores the cursor only when it hid it itself; whoever hid
+    // it, the shell gets a visible cursor back on every way out.
+    const std::string show_cursor = capability("cnorm");
     if (mode == Mode::full) endwin();
+    write_all(out_fd, show_cursor);
     delscreen(screen);
     screen = nullptr;
     std::fclose(in_file);

@@ -72,6 +72,19 @@ TEST_F(CommandFixture, RepliesToReceivedLines) {
         {"digipeat in lower case", "//digi <X\r", nothing, as_sent({"\x03", "X\r"})},
         {"digipeat after a line feed", "\n//DIGI <X\r", nothing, as_sent({"\x03", "X\r"})},
         {"digipeat not at the line start", "x //DIGI <X\r", nothing, ""},
+        // A connected user may not change the station's callsign or aliases.
+        {"digipeat: MYCALL refused", "//DIGI <MYCALL W1AW\r", nothing, ""},
+        {"digipeat: alias refused in any case", "//DIGI <  myAlias RELAY\r", nothing, ""},
+        {"digipeat: a bare MY refused", "//DIGI <My\r", nothing, ""},
+        {"digipeat: MY refused ends the line", "//DIGI <MYCALL X //VER\r", nothing, ""},
+        {"digipeat: MY after the first word passed", "//DIGI <C MYCALL\r", nothing,
+         as_sent({"\x03", "C MYCALL\r"})},
+        {"digipeat: M alone passed", "//DIGI <M\r", nothing, as_sent({"\x03", "M\r"})},
+        {"digipeat: a control code refused", "//DIGI <C W1AW\x03\r", nothing, ""},
+        {"digipeat: a second command refused", "//DIGI <C W1AW\rMYCALL X\r", nothing, ""},
+        {"digipeat: a line feed refused", "//DIGI <C W1AW\nK\r", nothing, ""},
+        {"digipeat: DEL refused", "//DIGI <C\x7f\r", nothing, ""},
+        {"digipeat: a tab refused", "//DIGI <\tMYCALL X\r", nothing, ""},
         {"list of heard readings", "//ALL\r",
          [](TestNode& n) {
              auto& lines = n.node.state.beacon_lines.lines;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fault_of.h"
 #include "station/station_fixture.h"
@@ -156,6 +158,26 @@ TEST_F(StationTest, PollDecodesEveryWaitingRecordInOnePass) {
     EXPECT_EQ(node.state.station_input.pending_text, "x*4");
 }
 
+// A stream faster than the station's 2400 baud is taken a second's worth per
+// pass, so the TNC and the keys get their turn; nothing is lost or reordered.
+TEST_F(StationTest, AFastStreamIsTakenABoundedAmountAPass) {
+    start_with("x*41C5D00000012");
+    std::string stream;
+    for (int i = 0; i < 100; ++i) stream += station_line('*', '4', 28, 37, 0x100 + i) + "\r";
+    link().receive(stream);
+    poll_station_link(node);
+    EXPECT_EQ(link().input.size(), stream.size() - 256);
+    EXPECT_EQ(node.state.sample.rain_counter, 0x100 + 15);  // 16 whole records of 16 characters
+    std::vector<float> counters;
+    while (!link().input.empty()) {
+        poll_station_link(node);
+        counters.push_back(node.state.sample.rain_counter);
+    }
+    EXPECT_EQ(counters.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(counters.begin(), counters.end()));
+    EXPECT_EQ(node.state.sample.rain_counter, 0x100 + 99);
+}
+
 TEST_F(StationTest, OutOfStepRecordIsDroppedWithTheRestOfItsLine) {
     start_with("x*41C5D00000012");
     // A record that lost three characters pulls the next one out of step.
@@ -184,6 +206,27 @@ TEST_F(StationTest, DroppingGoesOnAcrossPolls) {
 }
 
 // --- Link faults ---
+
+// A stream too fast to keep up with overflows the buffer again at every pass:
+// that is one fault a minute.
+TEST_F(StationTest, AnOverflowThatGoesOnIsOneFaultAMinute) {
+    start_with("x*41C5D00000012");
+    std::string backlog;
+    for (int i = 0; i < 40; ++i) backlog += station_line('*', '4', 28, 37, 0x100 + i) + "\r";
+    link().receive(backlog);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 69);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 0) << "the same overflow reported again";
+    while (!link().input.empty()) poll_station_link(node);
+    EXPECT_EQ(node.state.sample.rain_counter, 0x100 + 39);
+    fake.clock.advance(59);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 0) << "reported again within a minute";
+    fake.clock.advance(2);
+    link().fault = FaultCode::buffer_overflow;
+    EXPECT_EQ(fault_of([&] { poll_station_link(node); }), 69) << "a minute later";
+}
 
 TEST_F(StationTest, DeviceGoneRaisesTheFaultAndRealignsWhenDataReturns) {
     start_with("x*41C5D00000012");

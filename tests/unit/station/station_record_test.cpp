@@ -99,8 +99,10 @@ TEST(StationRecord, WindChillFollowsTheClassicFormula) {
 }
 
 // --- Plausibility: rejected records are replaced by a fresh one ---
+// The replacement is the record after the next one, taken as the stream brings
+// it: nothing waits for it, so keys and the TNC are served meanwhile.
 
-TEST_F(StationTest, RejectedRecordIsReplacedAndReachesNoExtreme) {
+TEST_F(StationTest, RejectedRecordIsReplacedWithoutWaitingAndReachesNoExtreme) {
     struct Case {
         const char* name;
         std::string rejected;
@@ -113,16 +115,22 @@ TEST_F(StationTest, RejectedRecordIsReplacedAndReachesNoExtreme) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         node.state.extremes = OwnExtremes{};
+        node.state.station_input = StationInput{};
+        node.state.station_input.record_length = 15;
         node.state.station_input.speed_divisor = kHashDivisor;
         link().input.clear();
-        link().receive("00000001\rx*C0A5700000020\r");
+        const double before = fake.clock.steady_seconds();
         decode_station_record(node, c.rejected);
+        EXPECT_EQ(fake.clock.steady_seconds(), before) << "the rejection waited";
+
+        link().receive("x*41C5D00000001\rx*C0A5700000020\r");
+        poll_station_link(node);
         const WeatherSample& w = node.state.sample;
         EXPECT_EQ(w.direction_text, " W ");
         EXPECT_EQ(w.wind_speed, 10);
         EXPECT_EQ(w.temperature, 31);
         EXPECT_EQ(w.rain_counter, 32);
-        EXPECT_EQ(node.state.station_input.current_record, "x*C0A5700000020");
+        EXPECT_EQ(node.state.station_input.current_record, "x*C0A5700000020\r");
         const OwnExtremes& x = node.state.extremes;
         EXPECT_EQ(x.high_temperature, 31);
         EXPECT_EQ(x.low_temperature, 31);
@@ -133,12 +141,13 @@ TEST_F(StationTest, RejectedRecordIsReplacedAndReachesNoExtreme) {
 }
 
 TEST_F(StationTest, ThreeRejectedRecordsInARowKeepThePreviousReading) {
+    node.state.station_input.record_length = 15;
     node.state.station_input.speed_divisor = 1.0;
     decode_station_record(node, "x*41C5D00000012");
     const OwnExtremes before = node.state.extremes;
-    link().receive("1\rx*464FF00000013\r2\rx*4655D00000014\r3\rx*C0A5700000020\r");
-
     decode_station_record(node, "x*464FF00000015");
+    link().receive("x*41C5D00000001\rx*464FF00000013\rx*41C5D00000002\rx*4655D00000014\r");
+    poll_station_link(node);
 
     const WeatherSample& w = node.state.sample;
     EXPECT_EQ(w.direction_text, " E ");
@@ -148,29 +157,39 @@ TEST_F(StationTest, ThreeRejectedRecordsInARowKeepThePreviousReading) {
     EXPECT_EQ(node.state.station_input.current_record, "x*41C5D00000012");
     EXPECT_EQ(node.state.extremes.high_temperature, before.high_temperature);
     EXPECT_EQ(node.state.extremes.peak_wind, before.peak_wind);
-    // Two re-reads were made; the good record after them is still waiting.
-    EXPECT_EQ(std::string(link().input.begin(), link().input.end()), "3\rx*C0A5700000020\r");
+    // After the third rejection the count starts again: the next record is taken.
+    link().receive("x*C0A5700000020\r");
+    poll_station_link(node);
+    EXPECT_EQ(node.state.sample.temperature, 31);
 }
 
 TEST_F(StationTest, SecondRejectionStillGetsAThirdChance) {
+    node.state.station_input.record_length = 15;
     node.state.station_input.speed_divisor = 1.0;
-    link().receive("1\rx*464FF00000013\r2\rx*C0A5700000020\r");
     decode_station_record(node, "x*464FF00000015");
+    link().receive("x*41C5D00000001\rx*464FF00000013\rx*41C5D00000002\rx*C0A5700000020\r");
+    poll_station_link(node);
     EXPECT_EQ(node.state.sample.temperature, 31);
     EXPECT_EQ(node.state.sample.rain_counter, 32);
 }
 
-TEST_F(StationTest, SilentStationDuringReReadKeepsThePreviousReading) {
+TEST_F(StationTest, SilentStationAfterARejectionIsATimeOut) {
+    node.state.station_input.record_length = 15;
     node.state.station_input.speed_divisor = 1.0;
     decode_station_record(node, "x*41C5D00000012");
+    decode_station_record(node, "x*464FF00000015");
+    fake.clock.advance(19);
+    poll_station_link(node);  // still within the time the two records may take
+    fake.clock.advance(2);
     try {
-        decode_station_record(node, "x*464FF00000015");
+        poll_station_link(node);
         FAIL() << "expected a device time-out";
     } catch (const Fault& f) {
         EXPECT_EQ(f.number, 24);
     }
     EXPECT_EQ(node.state.sample.temperature, 37);
     EXPECT_EQ(node.state.station_input.current_record, "x*41C5D00000012");
+    poll_station_link(node);  // reported once
 }
 
 // --- Own extremes record by record ---

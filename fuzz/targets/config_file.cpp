@@ -1,0 +1,63 @@
+// zphx.cfg as the node reads it at start: parsed, its failure text made, read
+// through the node (a file the node refuses ends the program as start-up
+// does), and a configuration taken for valid then composes the beacon and the
+// weather report. A valid reading must hold values the node can use, and
+// nothing but a Fault or the program's end may escape.
+#include <string>
+
+#include "beacon/weather_beacon.h"
+#include "beacon/weather_report.h"
+#include "core/config.h"
+#include "core/node.h"
+#include "core/program_end.h"
+#include "fuzz_target.h"
+#include "node/read_config.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/fault.h"
+
+namespace zephyx {
+
+namespace {
+
+std::string reading_problem(const ConfigReading& reading) {
+    const StationConfig& c = reading.config;
+    if (c.tnc_port.size() > 4) return "port name " + c.tnc_port;
+    if (c.callsign.size() > 9) return "callsign of " + std::to_string(c.callsign.size());
+    if (!reading.valid) return "";
+    if (c.rain_gauge_factor < 1)
+        return "a valid reading with gauge factor " + std::to_string(c.rain_gauge_factor);
+    if (c.tnc_port != "COM1" && c.tnc_port != "COM2") return "a valid reading on " + c.tnc_port;
+    return "";
+}
+
+}  // namespace
+
+std::string fuzz_one_input(std::string_view input) {
+    const std::string bytes(input);
+    const ConfigReading reading = parse_config(bytes);
+    std::string problem = reading_problem(reading);
+    if (!problem.empty()) return problem;
+    config_failure_text(reading);
+
+    FakePlatform fake;
+    Node node(fake.platform);
+    fake.clock.set(2026, 6, 15, 10, 7, 30);
+    fake.files.put("zphx.cfg", bytes);
+    try {
+        read_config(node);
+    } catch (const ProgramEnd&) {
+        return reading.valid ? "a valid configuration ended the program" : "";
+    } catch (const Fault&) {
+        return "";
+    }
+    if (!reading.valid) return "an invalid configuration was taken";
+    if (node.config.callsign != reading.config.callsign) return "another callsign taken";
+    try {
+        compose_beacon(node);
+        weather_report_lines(node, true);
+    } catch (const Fault&) {
+    }
+    return "";
+}
+
+}  // namespace zephyx
