@@ -54,7 +54,9 @@ def main():
 
         def key_ends_the_wait(keys, name):
             type_command("zephyx")
-            rig.wait_text("Looking for U-II port...")
+            # The last line, not any: an earlier run's line stays on the screen.
+            rig.wait_screen(lambda s: rig.logical_lines()[-1:] == ["Looking for U-II port..."],
+                            "this run's wait for the station")
             pressed = time.monotonic()
             keys()
             lines = wait_for_status(AT_ONCE)
