@@ -12,7 +12,6 @@ constexpr float kMphPerKnot = 1.150779f;
 constexpr float kMphPerKmh = 0.6213712f;
 constexpr int kMostMph = 999;
 constexpr int kMostRain = 9999;  // hundredths of an inch
-constexpr float kMostPressureMb = 9999.9f;
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
