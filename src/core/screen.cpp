@@ -270,7 +270,19 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
     // A row's cells stand together: each row of the rectangle moves as one piece.
     const auto width = static_cast<std::ptrdiff_t>(right - left + 1) * 2;
     bool changed = false;
-    for (int r = top; r <= bottom; ++r) {
+    int first_blank = top;
+    if (left == 1 && right == columns && lines < height) {
+        // Whole rows stand together in memory: the kept ones move as one block.
+        const auto to = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1));
+        const auto from = cells_.begin() + static_cast<std::ptrdiff_t>(index(top + lines, 1));
+        const auto size = width * (height - lines);
+        if (!std::equal(from, from + size, to)) {
+            std::copy(from, from + size, to);
+            changed = true;
+        }
+        first_blank = bottom - lines + 1;
+    }
+    for (int r = first_blank; r <= bottom; ++r) {
         const auto to = cells_.begin() + static_cast<std::ptrdiff_t>(index(r, left));
         if (r + lines <= bottom) {
             const auto from = cells_.begin() + static_cast<std::ptrdiff_t>(index(r + lines, left));
