@@ -166,17 +166,22 @@ void Screen::print_glyphs(std::string_view text) {
     while (!text.empty()) {
         if (column_ > columns) new_line_locked();
         const auto run = std::min<std::size_t>(text.size(), columns - column_ + 1);
-        std::size_t cell = index(row_, column_);
-        bool changed = false;
-        for (std::size_t i = 0; i < run; ++i, cell += 2) {
-            const auto character = static_cast<std::uint8_t>(text[i]);
-            changed = changed || cells_[cell] != character || cells_[cell + 1] != attribute_;
-            cells_[cell] = character;
-            cells_[cell + 1] = attribute_;
+        const std::size_t first = index(row_, column_);
+        // Cells that already show the run are left as they are.
+        std::size_t i = 0;
+        for (std::size_t cell = first; i < run; ++i, cell += 2)
+            if (cells_[cell] != static_cast<std::uint8_t>(text[i]) ||
+                cells_[cell + 1] != attribute_)
+                break;
+        if (i < run) {
+            for (std::size_t cell = first + 2 * i; i < run; ++i, cell += 2) {
+                cells_[cell] = static_cast<std::uint8_t>(text[i]);
+                cells_[cell + 1] = attribute_;
+            }
+            changed_locked();
         }
         column_ += static_cast<int>(run);
         text.remove_prefix(run);
-        if (changed) changed_locked();
     }
 }
 
@@ -290,8 +295,9 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
             std::copy(from, from + width, to);
             changed = true;
         } else {
+            for (std::ptrdiff_t i = 0; i < width && !changed; i += 2)
+                changed = to[i] != ' ' || to[i + 1] != attribute;
             for (std::ptrdiff_t i = 0; i < width; i += 2) {
-                changed = changed || to[i] != ' ' || to[i + 1] != attribute;
                 to[i] = ' ';
                 to[i + 1] = attribute;
             }
