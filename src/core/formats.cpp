@@ -215,25 +215,25 @@ double parse_decimal(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::string mantissa;
+    const std::size_t mantissa_start = i;
     std::size_t digits = 0;
     std::size_t fraction_digits = 0;
     std::uint64_t whole_number = 0;  // all the digits, the point left out
     while (i < text.size() && is_digit(text[i])) {
-        whole_number = whole_number * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        mantissa += text[i++];
+        whole_number = whole_number * 10 + static_cast<std::uint64_t>(text[i++] - '0');
         ++digits;
     }
     if (i < text.size() && text[i] == '.') {
-        mantissa += text[i++];
+        ++i;
         while (i < text.size() && is_digit(text[i])) {
-            whole_number = whole_number * 10 + static_cast<std::uint64_t>(text[i] - '0');
-            mantissa += text[i++];
+            whole_number = whole_number * 10 + static_cast<std::uint64_t>(text[i++] - '0');
             ++digits;
             ++fraction_digits;
         }
     }
     if (digits == 0) return 0.0;
+    // The digits and the point, as they stand in the text.
+    const std::string_view mantissa = text.substr(mantissa_start, i - mantissa_start);
 
     // Up to 15 digits without an exponent: the digits and the power of ten are
     // both exact, so their quotient is the correctly rounded value itself.
@@ -262,7 +262,7 @@ double parse_decimal(std::string_view text) {
         }
     }
 
-    const std::string number = mantissa + "e" + std::to_string(exponent);
+    const std::string number = std::string(mantissa) + "e" + std::to_string(exponent);
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
@@ -459,29 +459,42 @@ std::string format_picture(std::string_view picture, double value) {
 
     const float stored = static_cast<float>(value);
     if (!std::isfinite(stored)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
-    std::string whole;     // digits before the point, none for 0
-    std::string fraction;  // the `decimals` digits after it
+    // The common case (below 10^15 with at most 8 decimals) is written into
+    // buffers on the stack; only the rare rest goes through the exact decimal.
+    char whole_buffer[20];
+    char fraction_buffer[8];
+    std::string whole_text;
+    std::string fraction_text;
+    std::string_view whole;     // digits before the point, none for 0
+    std::string_view fraction;  // the `decimals` digits after it
     bool negative = false;
     if (std::uint64_t scaled = 0; scaled_places(stored, decimals, scaled)) {
         const std::uint64_t unit = kWholePowers[decimals];
-        if (scaled / unit != 0) whole = std::to_string(scaled / unit);
-        if (decimals > 0) {
-            fraction = std::to_string(scaled % unit);
-            fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        if (scaled / unit != 0) {
+            const char* end = std::to_chars(whole_buffer, whole_buffer + 20, scaled / unit).ptr;
+            whole = std::string_view(whole_buffer, static_cast<std::size_t>(end - whole_buffer));
         }
+        std::uint64_t places = scaled % unit;
+        for (int i = decimals; i-- > 0; places /= 10)
+            fraction_buffer[i] = static_cast<char>('0' + places % 10);
+        fraction = std::string_view(fraction_buffer, static_cast<std::size_t>(decimals));
         negative = stored < 0 && scaled != 0;
     } else {
         Decimal d = exact_decimal(stored);
         round_to_digits(d, d.point + decimals);
-        for (int i = 0; i < d.point; ++i) whole += digit_at(d, i);
-        for (int i = 0; i < decimals; ++i) fraction += digit_at(d, d.point + i);
+        for (int i = 0; i < d.point; ++i) whole_text += digit_at(d, i);
+        for (int i = 0; i < decimals; ++i) fraction_text += digit_at(d, d.point + i);
         negative = d.negative && !d.digits.empty();
+        whole = whole_text;
+        fraction = fraction_text;
     }
     if (whole.empty()) whole = "0";
     const std::size_t sign = negative ? 1 : 0;
     const auto width = static_cast<std::size_t>(positions);
 
-    std::string out(picture.substr(0, start));
+    std::string out;
+    out.reserve(picture.size() + whole.size() + 2);
+    out += picture.substr(0, start);
     if (sign + whole.size() <= width) {
         out.append(width - sign - whole.size(), ' ');
         if (negative) out += '-';

@@ -166,17 +166,22 @@ void Screen::print_glyphs(std::string_view text) {
     while (!text.empty()) {
         if (column_ > columns) new_line_locked();
         const auto run = std::min<std::size_t>(text.size(), columns - column_ + 1);
-        std::size_t cell = index(row_, column_);
-        bool changed = false;
-        for (std::size_t i = 0; i < run; ++i, cell += 2) {
-            const auto character = static_cast<std::uint8_t>(text[i]);
-            changed = changed || cells_[cell] != character || cells_[cell + 1] != attribute_;
-            cells_[cell] = character;
-            cells_[cell + 1] = attribute_;
+        const std::size_t first = index(row_, column_);
+        // Cells that already show the run are left as they are.
+        std::size_t i = 0;
+        for (std::size_t cell = first; i < run; ++i, cell += 2)
+            if (cells_[cell] != static_cast<std::uint8_t>(text[i]) ||
+                cells_[cell + 1] != attribute_)
+                break;
+        if (i < run) {
+            for (std::size_t cell = first + 2 * i; i < run; ++i, cell += 2) {
+                cells_[cell] = static_cast<std::uint8_t>(text[i]);
+                cells_[cell + 1] = attribute_;
+            }
+            changed_locked();
         }
         column_ += static_cast<int>(run);
         text.remove_prefix(run);
-        if (changed) changed_locked();
     }
 }
 
@@ -270,7 +275,19 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
     // A row's cells stand together: each row of the rectangle moves as one piece.
     const auto width = static_cast<std::ptrdiff_t>(right - left + 1) * 2;
     bool changed = false;
-    for (int r = top; r <= bottom; ++r) {
+    int first_blank = top;
+    if (left == 1 && right == columns && lines < height) {
+        // Whole rows stand together in memory: the kept ones move as one block.
+        const auto to = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1));
+        const auto from = cells_.begin() + static_cast<std::ptrdiff_t>(index(top + lines, 1));
+        const auto size = width * (height - lines);
+        if (!std::equal(from, from + size, to)) {
+            std::copy(from, from + size, to);
+            changed = true;
+        }
+        first_blank = bottom - lines + 1;
+    }
+    for (int r = first_blank; r <= bottom; ++r) {
         const auto to = cells_.begin() + static_cast<std::ptrdiff_t>(index(r, left));
         if (r + lines <= bottom) {
             const auto from = cells_.begin() + static_cast<std::ptrdiff_t>(index(r + lines, left));
@@ -278,8 +295,9 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
             std::copy(from, from + width, to);
             changed = true;
         } else {
+            for (std::ptrdiff_t i = 0; i < width && !changed; i += 2)
+                changed = to[i] != ' ' || to[i + 1] != attribute;
             for (std::ptrdiff_t i = 0; i < width; i += 2) {
-                changed = changed || to[i] != ' ' || to[i + 1] != attribute;
                 to[i] = ' ';
                 to[i + 1] = attribute;
             }

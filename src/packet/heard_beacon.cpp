@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "beacon/weather_beacon.h"
@@ -149,9 +150,15 @@ std::string last_characters(const std::string& text, std::size_t count) {
 
 // DDHHMM of the time the reading was heard.
 std::string stamp_of(const LocalTime& now) {
-    const std::string time = time_text(now);  // HH:MM:SS
-    const std::string date = date_text(now);  // MM-DD-YYYY
-    return date.substr(3, 2) + time.substr(0, 2) + time.substr(3, 2);
+    // DDHHMM, each the last two digits as the date and time texts write them.
+    std::string stamp(6, '0');
+    std::size_t at = 0;
+    for (int value : {now.day, now.hour, now.minute}) {
+        value = std::abs(value);
+        stamp[at++] = static_cast<char>('0' + value / 10 % 10);
+        stamp[at++] = static_cast<char>('0' + value % 10);
+    }
+    return stamp;
 }
 
 // The value of a group of hexadecimal digits: four give a 16-bit signed value,
@@ -301,7 +308,7 @@ void book_weather_station(Node& node, const HeardReading& r, double temperature,
 // time; rows longer than 80 wrap as printing wraps them.
 class ColumnPrinter {
   public:
-    explicit ColumnPrinter(Screen& screen) : screen_(screen) {}
+    explicit ColumnPrinter(Screen& screen) : screen_(screen) { row_.reserve(2 * Screen::columns); }
     void at(int column, std::string_view text) {
         if (next_column() > column) end_row();
         row_.append(static_cast<std::size_t>(column - next_column()), ' ');
@@ -356,22 +363,47 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
     node.state.lower_row = static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
 }
 
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
+// Appends the text, then blanks up to `width` characters when it is shorter.
+void append_padded(std::string& line, std::string_view text, std::size_t width) {
+    line += text;
+    if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
 // The reading's line for the beacon-line list, under
 // "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY".
+// Built in one string: this runs for every weather packet heard.
 std::string list_line(const Node& node, const HeardReading& r) {
-    const std::string pressure =
-        r.pressure ? format_plain(*r.pressure).substr(0, 6) : std::string(" .... ");
-    const std::string humidity = r.humidity ? padded(format_plain(*r.humidity), 3) : "   ";
-    std::string line = r.stamp + "   " + padded(r.callsign, 10) + r.direction + " " +
-                       last_characters(r.wind, 3) + "   " + r.temperature + "     " + pressure +
-                       "    " + padded(r.rain, 3) + "     " + humidity.substr(0, 6);
-    for (const Location& known : node.state.locations.entries)
-        if (known.callsign == r.callsign) line += "    " + known.location.substr(0, 15);
+    std::string line;
+    line.reserve(128);
+    line += r.stamp;
+    line += "   ";
+    append_padded(line, r.callsign, 10);
+    line += r.direction;
+    line += ' ';
+    const std::string_view wind = r.wind;
+    line += wind.substr(wind.size() - std::min<std::size_t>(3, wind.size()));
+    line += "   ";
+    line += r.temperature;
+    line += "     ";
+    if (r.pressure)
+        line += std::string_view(format_plain(*r.pressure)).substr(0, 6);
+    else
+        line += " .... ";
+    line += "    ";
+    append_padded(line, r.rain, 3);
+    line += "     ";
+    if (r.humidity) {
+        const std::size_t start = line.size();
+        append_padded(line, format_plain(*r.humidity), 3);
+        if (line.size() > start + 6) line.resize(start + 6);
+    } else {
+        line += "   ";
+    }
+    for (const Location& known : node.state.locations.entries) {
+        if (known.callsign != r.callsign) continue;
+        line += "    ";
+        line += std::string_view(known.location).substr(0, 15);
+    }
     return line;
 }
 
@@ -415,7 +447,10 @@ void remember_reading(StationState& s, const HeardReading& r) {
 void book_reading(Node& node, const HeardReading& r, std::string_view received) {
     StationState& s = node.state;
     // Only the last reading is remembered: a station repeats only with none between.
-    if (last_characters(r.callsign, 4) == s.beacon_key && r.stamp == s.beacon_stamp) return;
+    const std::string_view callsign = r.callsign;
+    const std::string_view key =
+        callsign.substr(callsign.size() - std::min<std::size_t>(4, callsign.size()));
+    if (key == s.beacon_key && r.stamp == s.beacon_stamp) return;
     if (r.form == ReadingForm::data_logger) remember_reading(s, r);
 
     const double temperature = received_number(r.temperature);

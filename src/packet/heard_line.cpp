@@ -71,13 +71,13 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
     if (remote_controls) toggle_wxnode(node);
     // Our own packets, brought back by a digipeater, are neither stored nor acknowledged.
     if ((wx || aprs) && !is_own_packet(node, line)) {
-        std::string own = node.config.callsign;
-        if (own.size() < kOwnCallsignWidth) own.resize(kOwnCallsignWidth, ' ');
-        const std::string heard = line;
-        if (holds(heard, "BLN")) {
-            store_message(node, heard);  // which raises message_waiting
-        } else if (holds(heard, own)) {
-            acknowledge_message(node, heard);
+        // Copied only for the rare line that is stored or acknowledged.
+        if (holds(line, "BLN")) {
+            store_message(node, std::string(line));  // which raises message_waiting
+        } else {
+            std::string own = node.config.callsign;
+            if (own.size() < kOwnCallsignWidth) own.resize(kOwnCallsignWidth, ' ');
+            if (holds(line, own)) acknowledge_message(node, std::string(line));
         }
     }
     // A reading decoded and shown above is refused here as a repeat of the last one.
