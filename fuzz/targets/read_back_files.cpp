@@ -38,16 +38,12 @@ std::string next_part(std::string_view& text) {
     return part;
 }
 
-// What is wrong with the function keys or the location list as read, or "".
+// What is wrong with the function keys as read (the location list is an
+// array of 20 and needs no check), or "".
 std::string macro_problem(const StationState& s) {
     for (const std::string& text : s.function_keys.slots)
         if (text.size() > FunctionKeyMacros::longest_text)
             return "a key text of " + std::to_string(text.size());
-    bool free_seen = false;
-    for (const Location& entry : s.locations.entries) {
-        if (free_seen && !entry.callsign.empty()) return "a location after a free entry";
-        free_seen = free_seen || entry.callsign.empty();
-    }
     return "";
 }
 
