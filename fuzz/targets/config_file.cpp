@@ -1,8 +1,9 @@
 // zphx.cfg as the node reads it at start: parsed, its failure text made, read
 // through the node (a file the node refuses ends the program as start-up
-// does), and a configuration taken for valid then composes the beacon and the
-// weather report. A valid reading must hold values the node can use, and
-// nothing but a Fault or the program's end may escape.
+// does), and a configuration taken for valid then runs the whole start-up with
+// a station record waiting and composes the beacon and the weather report. A
+// valid reading must hold values the node can use, the start-up must keep
+// the tables in shape, and nothing but a Fault or the program's end may escape.
 #include <string>
 
 #include "beacon/weather_beacon.h"
@@ -12,8 +13,10 @@
 #include "core/program_end.h"
 #include "fuzz_target.h"
 #include "node/read_config.h"
+#include "node/start_up.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fault.h"
+#include "table_checks.h"
 
 namespace zephyx {
 
@@ -52,9 +55,19 @@ std::string fuzz_one_input(std::string_view input) {
     }
     if (!reading.valid) return "an invalid configuration was taken";
     if (node.config.callsign != reading.config.callsign) return "another callsign taken";
+
+    FakePlatform started_fake;
+    Node started(started_fake.platform);
+    started_fake.clock.set(2026, 6, 15, 10, 7, 30);
+    started_fake.files.put("zphx.cfg", bytes);
+    const std::string station_port = reading.config.tnc_port == "COM1" ? "COM2" : "COM1";
+    started_fake.ports.link(station_port).receive("!*41C5D00000012\r!*41C5D00000012\r");
     try {
-        compose_beacon(node);
-        weather_report_lines(node, true);
+        start_up(started, "");
+        if (std::string problem = heard_tables_problem(started); !problem.empty()) return problem;
+        compose_beacon(started);
+        weather_report_lines(started, true);
+    } catch (const ProgramEnd&) {
     } catch (const Fault&) {
     }
     return "";

@@ -3,6 +3,7 @@ each block of a data log by its documented layout. Standard library only."""
 
 import os
 import subprocess
+from datetime import datetime, timedelta
 
 import harness
 
@@ -117,3 +118,60 @@ def day_problems(by_date, history_counts):
             problems.append("%s: WX.HST has %s counts of rain, its rows gained %s" % (
                 date, history_counts[date], gained))
     return problems
+
+
+def months_ended(start, days, end):
+    """The months ("MMYY") that ended during a run of `days` dates from `start` (a datetime)
+    that stopped at `end`, in order: each is filed as MMYY.LOG."""
+    months = {(start + timedelta(days=n)).strftime("%m%y") for n in range(days)}
+    return sorted(months - {end.strftime("%m%y")}, key=lambda mmyy: (mmyy[2:], mmyy[:2]))
+
+
+def check_long_run(checks, prefix, folder, dates, months, month, gauge):
+    """The checks of the files a node left after running through `dates` (ISO, in order) with
+    a gauge of `gauge` counts an inch, each named `prefix`_...: one WX.HST record per date;
+    the months `months` filed once and WX.LOG; zephyx-log reads them all without a warning;
+    YTD.DAT adds up, its month line for `month` ("YYYY-MM"); every day runs whole
+    (day_problems). Returns the figures for the record:
+    "rows" (the data log's rows as {date: [(row, kind), ...]}) and "stamps" (their times)."""
+    history, figures = {}, {}
+    logs = ["%s.LOG" % mmyy for mmyy in months] + ["WX.LOG"]
+
+    def one_record_per_date():
+        got, counts = history_counts(folder, gauge)
+        history.update(counts)
+        missing = sorted(set(dates) - set(got))
+        twice = sorted({d for d in got if got.count(d) > 1})
+        harness.expect(not missing and not twice and len(got) == len(dates),
+                       "missing %s, twice %s, %d records for %d dates" % (
+                           missing, twice, len(got), len(dates)))
+
+    def months_filed_once():
+        names = sorted(n for n in os.listdir(folder) if n.endswith(".LOG"))
+        harness.expect_equal(names, sorted(logs), "the data logs")
+
+    def year_to_date_adds_up():
+        with open(os.path.join(folder, "YTD.DAT"), "rb") as f:
+            check_year_to_date(f.read().decode("latin-1"), history, month)
+
+    def days_run_whole():
+        by_date = rows_by_date(folder, logs)
+        problems = day_problems(by_date, history)
+        harness.expect(not problems, "%d problems: %s" % (len(problems),
+                                                          "; ".join(problems[:10])))
+        figures["rows"] = by_date
+        figures["stamps"] = [datetime.fromisoformat(row["date"] + " " + row["time"])
+                             for date in sorted(by_date) for row, _ in by_date[date]]
+
+    checks.run(prefix + "_one_history_record_per_date", one_record_per_date)
+    checks.run(prefix + "_months_filed_once", months_filed_once)
+    checks.run(prefix + "_zephyx_log_without_warning",
+               lambda: check_every_file_read(folder, logs))
+    checks.run(prefix + "_ytd_adds_up", year_to_date_adds_up)
+    checks.run(prefix + "_days_open_with_header_and_rain_adds_up", days_run_whole)
+    return figures
+
+
+def gaps_over(stamps, seconds):
+    """The pairs of successive times in `stamps` more than `seconds` apart."""
+    return [(a, b) for a, b in zip(stamps, stamps[1:]) if (b - a).total_seconds() > seconds]

@@ -23,9 +23,8 @@ import sys
 import time
 from datetime import datetime, timedelta
 
-from harness import Rig, Checks, expect, expect_equal
-from log_checks import (check_every_file_read, check_year_to_date, day_problems,
-                        history_counts, rows_by_date)
+from harness import Rig, Checks, expect_equal
+from log_checks import check_long_run, gaps_over, months_ended
 
 GAUGE = 100
 STATION = ["--scenario", "walk:30,rain:10", "--loop", "--rain-step", "1", "--seed", "2026"]
@@ -73,9 +72,7 @@ def main():
     start = datetime.fromisoformat(args.start)
     end = start + timedelta(days=args.days, minutes=20)
     dates = [(start + timedelta(days=n)).strftime("%Y-%m-%d") for n in range(args.days)]
-    # The months that ended during the run, each filed as MMYY.LOG.
-    months = sorted({(start + timedelta(days=n)).strftime("%m%y") for n in range(args.days)} -
-                    {end.strftime("%m%y")}, key=lambda mmyy: (mmyy[2:], mmyy[:2]))
+    months = months_ended(start, args.days, end)
     real_span = (end - start).total_seconds() / args.speed
     print("soak: %s to %s at %g times speed, about %.1f hours" % (
         start, end, args.speed, real_span / 3600), flush=True)
@@ -128,50 +125,18 @@ def main():
         rig.close()
         checks.exit()
 
-    history = {}
-    logs = ["%s.LOG" % mmyy for mmyy in months] + ["WX.LOG"]
-
     def ended():
         expect_equal(figures["status"], 0, "the exit status after ALT+Q and Y")
 
-    def one_record_per_date():
-        got, counts = history_counts(rig.work, GAUGE)
-        history.update(counts)
-        missing = sorted(set(dates) - set(got))
-        twice = sorted({d for d in got if got.count(d) > 1})
-        expect(not missing and not twice and len(got) == len(dates),
-               "missing %s, twice %s, %d records for %d dates" % (missing, twice, len(got),
-                                                                  len(dates)))
-
-    def months_filed_once():
-        names = sorted(n for n in os.listdir(rig.work) if n.endswith(".LOG"))
-        expect_equal(names, sorted(logs), "the data logs")
-
-    def decoded_without_warning():
-        check_every_file_read(rig.work, logs)
-
-    def year_to_date_adds_up():
-        check_year_to_date(rig.read_file("YTD.DAT", "rb").decode("latin-1"), history,
-                           dates[-1][:7])
-
-    def days_run_whole():
-        by_date = rows_by_date(rig.work, logs)
-        problems = day_problems(by_date, history)
-        expect(not problems, "%d problems: %s" % (len(problems), "; ".join(problems[:10])))
-        rows = [row for date in sorted(by_date) for row, _ in by_date[date]]
-        stamps = [datetime.fromisoformat(r["date"] + " " + r["time"]) for r in rows]
-        gaps = [(a, b) for a, b in zip(stamps, stamps[1:]) if (b - a).total_seconds() > 450]
-        figures["gaps"] = gaps
-        figures["rows"] = len(rows)
-        figures["fallback"] = [d for d in sorted(by_date)[:-1]
-                               if by_date[d][-1][0]["time"] < "23:55:00"]
-
     if checks.run("soak_year_ended_by_the_user", ended):
-        checks.run("soak_year_one_history_record_per_date", one_record_per_date)
-        checks.run("soak_year_months_filed_once", months_filed_once)
-        checks.run("soak_year_zephyx_log_without_warning", decoded_without_warning)
-        checks.run("soak_year_ytd_adds_up", year_to_date_adds_up)
-        checks.run("soak_year_days_open_with_header_and_rain_adds_up", days_run_whole)
+        files = check_long_run(checks, "soak_year", rig.work, dates, months,
+                               dates[-1][:7], GAUGE)
+        if "rows" in files:
+            by_date = files["rows"]
+            figures["gaps"] = gaps_over(files["stamps"], 450)
+            figures["rows"] = len(files["stamps"])
+            figures["fallback"] = [d for d in sorted(by_date)[:-1]
+                                   if by_date[d][-1][0]["time"] < "23:55:00"]
 
     print("figures:")
     print("  real time %.0f s (%.2f h) for %d simulated days at %g times speed" % (

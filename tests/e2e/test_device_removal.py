@@ -48,11 +48,14 @@ def main():
             time.sleep(3)
             expect(rig.node_running(), "the node ended when the TNC went away")
             rig.start_tnc()
-            # The node looks for the device again now and then; what the TNC says before
-            # the node has it open is lost, as on a real line.
+            back = time.monotonic()
+            # The node looks for the device again every 2 s; what the TNC says before the
+            # node has it open is lost, as on a real line.
             wanted = state["fds"]
             harness.wait_until(lambda: descriptors(rig.node_pid) == wanted, harness.WAIT_LIMIT,
                                "the node to open the TNC again (%d descriptors)" % wanted)
+            expect(time.monotonic() - back <= 5, "the TNC opened again after %.1f s" %
+                   (time.monotonic() - back))
             rig.tnc_command("connect W1AW [06/15/26 10:01:40]")
             rig.wait_text("*** CONNECTED to W1AW [06/15/26 10:01:40]", rows=range(1, 13),
                           limit=harness.START_LIMIT)

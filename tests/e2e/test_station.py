@@ -103,11 +103,15 @@ def main():
         def station_back_values_follow():
             rig.start_station("--scenario", "steady", "--wind", "20", "--temp", "70",
                               "--direction", "S", "--rain", "30")
+            back = time.monotonic()
             wanted = place((1, BAR * 80), (11, " S    20.0"), (24, " 70.0     "), (37, " 0.00"),
                            (57, " 0.30"))
             screen = rig.wait_screen(lambda s: s[13][:70] == wanted[:70],
                                      "row 14 with the new station's weather",
                                      limit=harness.START_LIMIT)
+            # The node looks for the device every 2 s; a record a second follows.
+            expect(time.monotonic() - back <= 5, "the values came back after %.1f s" %
+                   (time.monotonic() - back))
             # The device's new descriptor replaced the old one: none leaked.
             expect_equal(len(os.listdir("/proc/%d/fd" % rig.node_pid)), state["fds"],
                          "descriptors after the station came back")
