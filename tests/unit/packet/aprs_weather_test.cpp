@@ -346,19 +346,8 @@ TEST(AprsWeather, ReadsBackTheNodesOwnBeacons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestNode t;
-        t.fake.clock.set(2026, 6, 15, 14, 35, 20);
+        set_example_station(t);
         Node& node = t.node;
-        node.config.latitude = "3150.50N";
-        node.config.longitude = "10225.30W";
-        node.config.rain_gauge_factor = 100;
-        node.state.sample.direction_degrees = "270";
-        node.state.sample.wind_speed = 12;
-        node.state.sample.temperature = 85;
-        node.state.sample.rain_counter = 12;
-        node.state.extremes.gust = 18;
-        node.state.extremes.gust_direction = "225";
-        node.state.extremes.high_temperature = 85;
-        node.state.extremes.low_temperature = 60;
         node.state.beacon_text = "Hi there";
         c.set(node);
         const std::string beacon = compose_beacon(node);
