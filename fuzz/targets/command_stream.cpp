@@ -10,6 +10,7 @@
 #include "console/main_screen.h"
 #include "core/node.h"
 #include "core/program_end.h"
+#include "fuzz_node.h"
 #include "fuzz_target.h"
 #include "logs/error_log.h"
 #include "packet/tnc_link.h"
@@ -43,15 +44,9 @@ std::string fuzz_one_input(std::string_view input) {
 
     FakePlatform fake;
     Node node(fake.platform);
-    fake.clock.set(2026, 6, 15, 10, 7, 30);
-    node.config.callsign = "MYCALL   ";
-    node.config.latitude = "4903.50N";
-    node.config.longitude = "07201.75W";
-    node.full_screen = true;
+    set_up_fuzz_node(fake, node);
     fake.files.put("BUL.ZPX", "First bulletin\r\nSecond, with a comma\r\n");
     fake.files.put("HELP.ZPX", "//WX  weather\r\n//VER version\r\n");
-    draw_main_frame(node);
-    open_tnc_link(node);
     StationState& s = node.state;
     s.connected = (mode & 1) ? -1 : 0;
     s.serve_unconnected = (mode & 2) ? 1 : 0;

@@ -8,6 +8,7 @@
 
 #include "console/main_screen.h"
 #include "core/node.h"
+#include "fuzz_node.h"
 #include "fuzz_target.h"
 #include "logs/error_log.h"
 #include "packet/tnc_link.h"
@@ -22,13 +23,7 @@ namespace {
 std::string run_stream(std::string_view input, bool beacon_log) {
     FakePlatform fake;
     Node node(fake.platform);
-    fake.clock.set(2026, 6, 15, 10, 7, 30);
-    node.config.callsign = "MYCALL   ";
-    node.config.latitude = "4903.50N";
-    node.config.longitude = "07201.75W";
-    node.full_screen = true;
-    draw_main_frame(node);
-    open_tnc_link(node);
+    set_up_fuzz_node(fake, node);
     node.state.beacon_log_on = beacon_log ? -1 : 0;
     node.state.locations.entries[0] = {"N0CALL", "HILLTOP"};
 

@@ -16,6 +16,7 @@
 #include "console/viewer.h"
 #include "core/node.h"
 #include "core/program_end.h"
+#include "fuzz_node.h"
 #include "fuzz_target.h"
 #include "logs/history.h"
 #include "logs/log_export.h"
@@ -137,11 +138,7 @@ std::string fuzz_one_input(std::string_view input) {
 
     FakePlatform fake;
     Node node(fake.platform);
-    fake.clock.set(2026, 6, 15, 10, 7, 30);
-    node.config.callsign = "MYCALL   ";
-    node.full_screen = true;
-    draw_main_frame(node);
-    open_tnc_link(node);
+    set_up_fuzz_node(fake, node);
     try {
         return run_reader(node, fake, kind, input);
     } catch (const Fault&) {
