@@ -129,8 +129,9 @@ def main():
         expect_equal(figures["status"], 0, "the exit status after ALT+Q and Y")
 
     if checks.run("soak_year_ended_by_the_user", ended):
+        # The month line belongs to the month the run ended in, which may be a new one.
         files = check_long_run(checks, "soak_year", rig.work, dates, months,
-                               dates[-1][:7], GAUGE)
+                               end.strftime("%Y-%m"), GAUGE)
         if "rows" in files:
             by_date = files["rows"]
             figures["gaps"] = gaps_over(files["stamps"], 450)
