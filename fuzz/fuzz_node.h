@@ -12,7 +12,8 @@
 
 namespace zephyx {
 
-// Sets up node on fake as a running node is after start-up, all but the frame.
+// Sets up node on fake as a running node is after start-up, all but the frame
+// (FuzzNode draws it once).
 inline void set_up_fuzz_link(FakePlatform& fake, Node& node) {
     fake.clock.set(2026, 6, 15, 10, 7, 30);
     node.config.callsign = "MYCALL   ";
@@ -20,12 +21,6 @@ inline void set_up_fuzz_link(FakePlatform& fake, Node& node) {
     node.config.longitude = "07201.75W";
     node.full_screen = true;
     open_tnc_link(node);
-}
-
-// Sets up node on fake as a running node is after start-up.
-inline void set_up_fuzz_node(FakePlatform& fake, Node& node) {
-    set_up_fuzz_link(fake, node);
-    draw_main_frame(node);
 }
 
 // A node built and drawn once, then brought back after every input to the
@@ -62,6 +57,7 @@ class FuzzNode {
         top_ = screen.area_top();
         bottom_ = screen.area_bottom();
         attribute_ = screen.attribute();
+        clock_ = screen.clock_field();
     }
     FuzzNode(const FuzzNode&) = delete;
     FuzzNode& operator=(const FuzzNode&) = delete;
@@ -90,6 +86,11 @@ class FuzzNode {
 
         set_up_(fake_, node_);
         Screen& screen = node_.screen;
+        // The status clock as the set-up left it: a viewer or a dialog may switch it.
+        screen.clock_off();
+        screen.set_clock_settings(clock_.use_24_hour, clock_.show_seconds, clock_.row,
+                                  clock_.column, clock_.attribute);
+        if (clock_.on) screen.clock_on(clock_.length);
         screen.restore(frame_);
         screen.set_print_area(top_, bottom_);
         screen.locate(row_, column_);
@@ -106,6 +107,7 @@ class FuzzNode {
     int top_ = 1;
     int bottom_ = Screen::rows;
     std::uint8_t attribute_ = 0x07;
+    ClockField clock_;
 };
 
 }  // namespace zephyx
