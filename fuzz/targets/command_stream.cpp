@@ -42,9 +42,10 @@ std::string fuzz_one_input(std::string_view input) {
     const auto mode = static_cast<unsigned char>(input[0]);
     input.remove_prefix(1);
 
-    FakePlatform fake;
-    Node node(fake.platform);
-    set_up_fuzz_node(fake, node);
+    static FuzzNode fuzz_node;
+    FuzzNode::Use use(fuzz_node);
+    Node& node = use.node();
+    FakePlatform& fake = use.fake();
     fake.files.put("BUL.ZPX", "First bulletin\r\nSecond, with a comma\r\n");
     fake.files.put("HELP.ZPX", "//WX  weather\r\n//VER version\r\n");
     StationState& s = node.state;
@@ -66,8 +67,11 @@ std::string fuzz_one_input(std::string_view input) {
         } catch (const ProgramEnd&) {
             return "the program ended";
         }
+        // The tables change only when a line is dispatched, at its carriage return.
+        if (node.state.tnc.last_char != "\r") continue;
         if (std::string problem = heard_tables_problem(node); !problem.empty()) return problem;
     }
+    if (std::string problem = heard_tables_problem(node); !problem.empty()) return problem;
     if (sent_own_call_change(link.written)) return "a command changing the own callsign sent";
     return "";
 }

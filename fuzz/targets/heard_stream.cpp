@@ -2,7 +2,7 @@
 // connects and disconnects, "//" lines and every step of the heard-line
 // dispatch, polled as the main loop polls it (a fault goes to the error
 // handler), once with BEACON.LOG off and once with it on. Nothing may crash,
-// no other exception may escape, and after every character the heard tables
+// no other exception may escape, and after every line and at the end the heard tables
 // must hold their used entries first and stay within their sizes.
 #include <string>
 
@@ -21,9 +21,10 @@ namespace zephyx {
 namespace {
 
 std::string run_stream(std::string_view input, bool beacon_log) {
-    FakePlatform fake;
-    Node node(fake.platform);
-    set_up_fuzz_node(fake, node);
+    static FuzzNode fuzz_node;
+    FuzzNode::Use use(fuzz_node);
+    Node& node = use.node();
+    FakePlatform& fake = use.fake();
     node.state.beacon_log_on = beacon_log ? -1 : 0;
     node.state.locations.entries[0] = {"N0CALL", "HILLTOP"};
 
@@ -35,9 +36,11 @@ std::string run_stream(std::string_view input, bool beacon_log) {
         } catch (const Fault& fault) {
             handle_fault(node, fault);
         }
+        // The tables change only when a line is dispatched, at its carriage return.
+        if (node.state.tnc.last_char != "\r") continue;
         if (std::string problem = heard_tables_problem(node); !problem.empty()) return problem;
     }
-    return "";
+    return heard_tables_problem(node);
 }
 
 }  // namespace

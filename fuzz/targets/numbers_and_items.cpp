@@ -91,9 +91,10 @@ std::string read_problem(std::string_view input, int kind) {
 }  // namespace
 
 std::string fuzz_one_input(std::string_view input) {
-    // Every suffix, up to a bound that keeps long inputs fast.
+    // Every suffix, up to a bound that keeps long inputs fast: the whole input
+    // once, then the first 400 characters of each, past the digits any double holds.
     for (std::size_t from = 0; from < input.size() && from < 64; ++from) {
-        std::string problem = number_problem(input.substr(from));
+        std::string problem = number_problem(from == 0 ? input : input.substr(from, 400));
         if (!problem.empty()) return problem;
     }
     for (int kind = 0; kind < 5; ++kind) {

@@ -136,11 +136,10 @@ std::string fuzz_one_input(std::string_view input) {
     const int kind = static_cast<unsigned char>(input[0]) % 9;
     input.remove_prefix(1);
 
-    FakePlatform fake;
-    Node node(fake.platform);
-    set_up_fuzz_node(fake, node);
+    static FuzzNode fuzz_node;
+    FuzzNode::Use use(fuzz_node);
     try {
-        return run_reader(node, fake, kind, input);
+        return run_reader(use.node(), use.fake(), kind, input);
     } catch (const Fault&) {
         return "";
     } catch (const ProgramEnd&) {

@@ -1,7 +1,5 @@
 #include "station/station_cutter.h"
 
-#include <utility>
-
 namespace zephyx {
 
 bool cut_station_char(StationInput& input, char c, std::string& record) {
@@ -12,7 +10,8 @@ bool cut_station_char(StationInput& input, char c, std::string& record) {
     }
     input.pending_text += c;
     if (input.pending_text.size() <= static_cast<std::size_t>(input.record_length)) return false;
-    record = std::move(input.pending_text);
+    // Swapped, not moved: the pending text keeps a buffer, so a record costs no allocation.
+    record.swap(input.pending_text);
     input.pending_text.clear();
     if (record.back() != '\r') {
         // Out of step: this record and the rest of its line are dropped.
