@@ -16,10 +16,10 @@ namespace {
 
 TEST(FuzzSeeds, EveryOneRunsWithoutAProblem) {
     std::vector<std::filesystem::path> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(ZEPHYX_FUZZ_SEEDS))
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz_seeds_folder))
         if (entry.is_regular_file()) seeds.push_back(entry.path());
     std::sort(seeds.begin(), seeds.end());
-    ASSERT_FALSE(seeds.empty()) << "no seeds in " << ZEPHYX_FUZZ_SEEDS;
+    ASSERT_FALSE(seeds.empty()) << "no seeds in " << fuzz_seeds_folder;
     for (const auto& seed : seeds) {
         SCOPED_TRACE(seed.filename().string());
         std::ifstream in(seed, std::ios::binary);
