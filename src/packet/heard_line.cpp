@@ -64,9 +64,13 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
     bool aprs = is_aprs(line);
     bool wx = holds(line, "WX");
     if (aprs && weather_symbol_placed(line)) {
+        const std::size_t before = line.size();
         read = decode_heard_beacon(node) || read;
-        aprs = is_aprs(line);  // the decoder may have cut the line
-        wx = holds(line, "WX");
+        // The decoder may have cut the line; it only ever takes characters away.
+        if (line.size() != before) {
+            aprs = is_aprs(line);
+            wx = holds(line, "WX");
+        }
     }
     if (remote_controls) toggle_wxnode(node);
     // Our own packets, brought back by a digipeater, are neither stored nor acknowledged.
