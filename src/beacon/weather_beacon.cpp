@@ -28,17 +28,17 @@ namespace zephyx {
 //   |      "/" local time
 //   "/" position with time stamp; day, hour and minute
 std::string beacon_speed_text(float mph) {
-    std::string text = remove_char(format_plain(to_int16(round_whole(mph))), " ");
-    while (text.size() < 3) text.insert(0, "0");
+    std::string text = std::to_string(to_int16(round_whole(mph)));
+    if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
     return text;
 }
 
 std::string beacon_temperature_text(float fahrenheit) {
     const std::int16_t whole = to_int16(round_whole(fahrenheit));
-    std::string text = remove_char(format_plain(whole), " ");
+    std::string text = std::to_string(whole);
     if (whole >= 0) {
-        while (text.size() < 3) text.insert(0, "0");
-    } else if (whole > -10 && text.size() == 2) {
+        if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
+    } else if (whole > -10) {
         text.insert(1, "0");  // "-5" -> "-05": every temperature field is three characters
     }
     return text;

@@ -18,6 +18,13 @@ void append_digits(std::string& text, int value, int width) {
         text[i] = static_cast<char>('0' + value % 10);
 }
 
+// Writes the value's last two decimal digits at `at`.
+void put_two_digits(std::string& text, std::size_t at, int value) {
+    value = std::abs(value);
+    text[at] = static_cast<char>('0' + value / 10 % 10);
+    text[at + 1] = static_cast<char>('0' + value % 10);
+}
+
 }  // namespace
 
 std::string date_text(const LocalTime& t) {
@@ -49,6 +56,14 @@ std::string time_text(const LocalTime& t) {
     append_digits(text, t.minute, 2);
     text += ':';
     append_digits(text, t.second, 2);
+    return text;
+}
+
+std::string hours_minutes_text(const LocalTime& t) {
+    // Every packet heard is stamped with it: written in place.
+    std::string text = "00:00";
+    put_two_digits(text, 0, t.hour);
+    put_two_digits(text, 3, t.minute);
     return text;
 }
 

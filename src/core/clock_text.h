@@ -13,6 +13,8 @@ std::string date_text(const LocalTime& t);
 bool date_text_is(const std::string& text, const LocalTime& t);
 // "HH:MM:SS".
 std::string time_text(const LocalTime& t);
+// "HH:MM", the first five characters of time_text.
+std::string hours_minutes_text(const LocalTime& t);
 // The seconds-since-midnight clock as the logic reads it (single precision).
 float clock_seconds(Node& node);
 // The same, rounded to a whole second (halves to even).

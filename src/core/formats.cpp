@@ -369,15 +369,19 @@ std::string format_plain(float value) {
         const int decimals = kSignificantDigits - whole_digits;
         std::uint64_t scaled = 0;
         if (scaled_places(value, decimals, scaled) && scaled < kWholePowers[7]) {
+            // Sign, whole digits, and the places without their trailing zeros, in one buffer.
             const std::uint64_t unit = kWholePowers[decimals];
-            std::string text = (value < 0 ? "-" : " ") + std::to_string(scaled / unit);
-            if (const std::uint64_t places = scaled % unit; places != 0) {
-                std::string fraction = std::to_string(places);
-                fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
-                fraction.erase(fraction.find_last_not_of('0') + 1);
-                text += '.' + fraction;
+            char text[24];
+            text[0] = value < 0 ? '-' : ' ';
+            char* end = std::to_chars(text + 1, text + 9, scaled / unit).ptr;
+            if (std::uint64_t places = scaled % unit; places != 0) {
+                *end++ = '.';
+                for (int i = decimals; i-- > 0; places /= 10)
+                    end[i] = static_cast<char>('0' + places % 10);
+                end += decimals;
+                while (end[-1] == '0') --end;
             }
-            return text;
+            return std::string(text, end);
         }
     }
     Decimal d = exact_decimal(value);
@@ -432,6 +436,12 @@ std::string format_written(const std::vector<WrittenValue>& values) {
 }
 
 std::string format_picture(std::string_view picture, double value) {
+    std::string out;
+    append_picture(out, picture, value);
+    return out;
+}
+
+void append_picture(std::string& out, std::string_view picture, double value) {
     // The digit field: "#"s with at most one "." among or before them.
     std::size_t start = 0;
     while (start < picture.size() &&
@@ -492,28 +502,33 @@ std::string format_picture(std::string_view picture, double value) {
     const std::size_t sign = negative ? 1 : 0;
     const auto width = static_cast<std::size_t>(positions);
 
-    std::string out;
-    out.reserve(picture.size() + whole.size() + 2);
-    out += picture.substr(0, start);
-    if (sign + whole.size() <= width) {
-        out.append(width - sign - whole.size(), ' ');
-        if (negative) out += '-';
-        out += whole;
-    } else if (whole == "0" && sign <= width) {
+    // The text is sized once and written in place: pictures fill screen rows by the dozen.
+    const bool fits = sign + whole.size() <= width;
+    const bool zero_left_out = !fits && whole == "0" && sign <= width;
+    const std::size_t field = fits || zero_left_out ? width : 1 + sign + whole.size();
+    const std::size_t point = has_point ? 1 + fraction.size() : 0;
+    const std::size_t first = out.size();
+    out.resize(first + start + field + point + (picture.size() - end));
+    char* at = out.data() + first;
+    at = std::copy_n(picture.data(), start, at);
+    if (fits) {
+        at = std::fill_n(at, width - sign - whole.size(), ' ');
+        if (negative) *at++ = '-';
+        at = std::copy(whole.begin(), whole.end(), at);
+    } else if (zero_left_out) {
         // No room for the zero before the point: leave it out rather than overflow.
-        out.append(width - sign, ' ');
-        if (negative) out += '-';
+        at = std::fill_n(at, width - sign, ' ');
+        if (negative) *at++ = '-';
     } else {
-        out += '%';
-        if (negative) out += '-';
-        out += whole;
+        *at++ = '%';
+        if (negative) *at++ = '-';
+        at = std::copy(whole.begin(), whole.end(), at);
     }
     if (has_point) {
-        out += '.';
-        out += fraction;
+        *at++ = '.';
+        at = std::copy(fraction.begin(), fraction.end(), at);
     }
-    out += picture.substr(end);
-    return out;
+    std::copy(picture.begin() + static_cast<std::ptrdiff_t>(end), picture.end(), at);
 }
 
 // --- Reading ---

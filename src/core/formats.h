@@ -74,6 +74,8 @@ std::string format_written(const std::vector<WrittenValue>& values);
 // and the whole rounded number in place of the field. Fault 5 when the
 // template has no digit position.
 std::string format_picture(std::string_view picture, double value);
+// Appends format_picture(picture, value) to `out`, for texts built in one string.
+void append_picture(std::string& out, std::string_view picture, double value);
 
 // --- Reading ---
 

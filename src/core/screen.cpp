@@ -1,6 +1,8 @@
 #include "core/screen.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "core/formats.h"
 
@@ -12,6 +14,45 @@ int clamp_row(int row) {
 }
 int clamp_column(int column) {
     return std::clamp(column, 1, Screen::columns);
+}
+
+// Cells are (character, attribute) byte pairs. Runs of them are written eight
+// bytes (four cells) at a time: every decoded packet heard prints a row and
+// scrolls one in. Elsewhere than on a little-endian machine, a cell at a time.
+constexpr bool kWordCells = std::endian::native == std::endian::little;
+
+// Four cells as one word in memory order: the characters, the attribute in every odd byte.
+std::uint64_t four_cells(const char* text, std::uint8_t attribute) {
+    const auto c = [text](int k) { return std::uint64_t{static_cast<std::uint8_t>(text[k])}; };
+    return c(0) | c(1) << 16 | c(2) << 32 | c(3) << 48 | 0x0100010001000100ull * attribute;
+}
+
+// Writes `count` cells of `text`'s characters in `attribute` from `to` on.
+void write_cells(std::uint8_t* to, const char* text, std::size_t count, std::uint8_t attribute) {
+    std::size_t i = 0;
+    if constexpr (kWordCells) {
+        for (; i + 4 <= count; i += 4, to += 8) {
+            const std::uint64_t cells = four_cells(text + i, attribute);
+            std::memcpy(to, &cells, sizeof cells);
+        }
+    }
+    for (; i < count; ++i, to += 2) {
+        to[0] = static_cast<std::uint8_t>(text[i]);
+        to[1] = attribute;
+    }
+}
+
+// Writes `count` blank cells in `attribute` from `to` on.
+void blank_cells(std::uint8_t* to, std::size_t count, std::uint8_t attribute) {
+    std::size_t i = 0;
+    if constexpr (kWordCells) {
+        const std::uint64_t cells = four_cells("    ", attribute);
+        for (; i + 4 <= count; i += 4, to += 8) std::memcpy(to, &cells, sizeof cells);
+    }
+    for (; i < count; ++i, to += 2) {
+        to[0] = ' ';
+        to[1] = attribute;
+    }
 }
 }  // namespace
 
@@ -174,10 +215,7 @@ void Screen::print_glyphs(std::string_view text) {
                 cells_[cell + 1] != attribute_)
                 break;
         if (i < run) {
-            for (std::size_t cell = first + 2 * i; i < run; ++i, cell += 2) {
-                cells_[cell] = static_cast<std::uint8_t>(text[i]);
-                cells_[cell + 1] = attribute_;
-            }
+            write_cells(cells_.data() + first + 2 * i, text.data() + i, run - i, attribute_);
             changed_locked();
         }
         column_ += static_cast<int>(run);
@@ -297,10 +335,7 @@ void Screen::scroll_up_locked(int left, int top, int right, int bottom, int line
         } else {
             for (std::ptrdiff_t i = 0; i < width && !changed; i += 2)
                 changed = to[i] != ' ' || to[i + 1] != attribute;
-            for (std::ptrdiff_t i = 0; i < width; i += 2) {
-                to[i] = ' ';
-                to[i + 1] = attribute;
-            }
+            blank_cells(&*to, static_cast<std::size_t>(width / 2), attribute);
         }
     }
     // Blank rows scrolled over blank rows show nothing new.

@@ -250,6 +250,12 @@ std::optional<HeardReading> read_position(std::string_view line) {
     return r;
 }
 
+// Callsigns compared in every table a reading is booked in: lengths and first
+// characters sort out most entries before their texts are compared.
+bool same_callsign(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
+
 bool has_digit(const std::string& text) {
     return std::any_of(text.begin(), text.end(), is_digit);
 }
@@ -280,14 +286,15 @@ void book_weather_station(Node& node, const HeardReading& r, double temperature,
 
     WeatherStationTable& table = node.state.weather_stations;
     const auto used = table.entries.begin() + table.count;
-    auto found = std::find_if(table.entries.begin(), used,
-                              [&r](const WeatherStation& e) { return e.callsign == r.callsign; });
+    auto found = std::find_if(table.entries.begin(), used, [&r](const WeatherStation& e) {
+        return same_callsign(e.callsign, r.callsign);
+    });
     if (found == used) {
         if (table.count < WeatherStationTable::size) ++table.count;
         found = table.entries.begin() + (table.count - 1);
         *found = WeatherStation{r.callsign, 0, {}, 0, {}, 0, {}, {}};
         for (const Location& known : node.state.locations.entries)
-            if (known.callsign == r.callsign) found->location = known.location;
+            if (same_callsign(known.callsign, r.callsign)) found->location = known.location;
     }
     if (temperature_known && (*t < found->low_temperature || found->low_stamp.empty())) {
         found->low_temperature = *t;
@@ -305,15 +312,18 @@ void book_weather_station(Node& node, const HeardReading& r, double temperature,
 
 // A line printed from column 1, each item at its column (or at that column of
 // the next row when the row is already past it), sent to the screen a row at a
-// time; rows longer than 80 wrap as printing wraps them.
+// time; rows longer than 80 wrap as printing wraps them. Items are written
+// straight into the row.
 class ColumnPrinter {
   public:
     explicit ColumnPrinter(Screen& screen) : screen_(screen) { row_.reserve(2 * Screen::columns); }
-    void at(int column, std::string_view text) {
+    // The row, continued with blanks up to `column`, for the item to be appended.
+    std::string& at(int column) {
         if (next_column() > column) end_row();
         row_.append(static_cast<std::size_t>(column - next_column()), ' ');
-        row_ += text;
+        return row_;
     }
+    void at(int column, std::string_view text) { at(column) += text; }
     void end_row() {
         screen_.print_glyphs(row_);
         screen_.new_line();
@@ -342,23 +352,39 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
     ColumnPrinter line(screen);
     line.at(1, r.callsign);
     line.at(11, r.direction);
-    line.at(16, known(r.wind) ? format_picture("###.#", wind) : " ....");
-    line.at(24, known(r.temperature) ? format_picture("###.#", temperature) : " ....");
-    line.at(37, r.pressure ? format_picture("##.## ", *r.pressure) : "....  ");
+    if (known(r.wind))
+        append_picture(line.at(16), "###.#", wind);
+    else
+        line.at(16, " ....");
+    if (known(r.temperature))
+        append_picture(line.at(24), "###.#", temperature);
+    else
+        line.at(24, " ....");
+    if (r.pressure)
+        append_picture(line.at(37), "##.## ", *r.pressure);
+    else
+        line.at(37, "....  ");
     if (!r.humidity)
         line.at(46, "....");
     else if (*r.humidity > 100)
-        line.at(45, format_picture("###.#%", *r.humidity / 10));
+        append_picture(line.at(45), "###.#%", *r.humidity / 10);
     else
-        line.at(45, format_picture("###%", *r.humidity));
-    line.at(52,
-            (known(r.rain_hour) ? format_picture("###.##/", received_number(r.rain_hour) / 100)
-                                : "  ..../") +
-                (known(r.rain) ? format_picture("##.##", received_number(r.rain) / 100) : " ...."));
+        append_picture(line.at(45), "###%", *r.humidity);
+    std::string& rain = line.at(52);
+    if (known(r.rain_hour))
+        append_picture(rain, "###.##/", received_number(r.rain_hour) / 100);
+    else
+        rain += "  ..../";
+    if (known(r.rain))
+        append_picture(rain, "##.##", received_number(r.rain) / 100);
+    else
+        rain += " ....";
     if (r.inside)
-        line.at(68, format_picture("Inside: ###", *r.inside));
+        append_picture(line.at(68), "Inside: ###", *r.inside);
+    else if (node.state.monitor_mode)
+        line.at(71, time_of_day(node));
     else
-        line.at(71, node.state.monitor_mode ? time_of_day(node) : " ");
+        line.at(71, " ");
     line.end_row();
     node.state.lower_row = static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
 }
@@ -370,11 +396,10 @@ void append_padded(std::string& line, std::string_view text, std::size_t width) 
 }
 
 // The reading's line for the beacon-line list, under
-// "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY".
-// Built in one string: this runs for every weather packet heard.
-std::string list_line(const Node& node, const HeardReading& r) {
-    std::string line;
-    line.reserve(128);
+// "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY",
+// written over `line`, whose room is kept: this runs for every weather packet heard.
+void write_list_line(const Node& node, const HeardReading& r, std::string& line) {
+    line.clear();
     line += r.stamp;
     line += "   ";
     append_padded(line, r.callsign, 10);
@@ -400,25 +425,27 @@ std::string list_line(const Node& node, const HeardReading& r) {
         line += "   ";
     }
     for (const Location& known : node.state.locations.entries) {
-        if (known.callsign != r.callsign) continue;
+        if (!same_callsign(known.callsign, r.callsign)) continue;
         line += "    ";
         line += std::string_view(known.location).substr(0, 15);
     }
-    return line;
 }
 
-void add_list_line(Node& node, std::string line) {
+// The reading's line becomes the newest of the list; the oldest line's room takes it.
+void add_list_line(Node& node, const HeardReading& r) {
     auto& lines = node.state.beacon_lines.lines;
+    std::string newest = std::move(lines.back());
     std::move_backward(lines.begin(), lines.end() - 1, lines.end());
-    lines.front() = std::move(line);
+    write_list_line(node, r, newest);
+    lines.front() = std::move(newest);
 }
 
 void count_weather_beacon(Node& node, const std::string& callsign) {
     HeardStationTable& table = node.state.heard;
     const auto used = table.entries.begin() + table.count;
-    const auto found =
-        std::find_if(table.entries.begin(), used,
-                     [&callsign](const HeardStation& e) { return e.callsign == callsign; });
+    const auto found = std::find_if(
+        table.entries.begin(), used,
+        [&callsign](const HeardStation& e) { return same_callsign(e.callsign, callsign); });
     if (found != used) count_up(found->weather_beacons);
 }
 
@@ -458,7 +485,7 @@ void book_reading(Node& node, const HeardReading& r, std::string_view received) 
     book_weather_station(node, r, temperature, wind);
     if (temperature > kTooHot) return;
     show_reading(node, r, temperature, wind);
-    add_list_line(node, list_line(node, r));
+    add_list_line(node, r);
     count_weather_beacon(node, r.callsign);
     if (s.beacon_log_on) {
         if (r.form == ReadingForm::aprs) {
@@ -536,10 +563,12 @@ HeardReading heard_reading_of(const AprsWeather& w, const LocalTime& now) {
     HeardReading r;
     r.form = ReadingForm::aprs;
     r.callsign = w.callsign;
-    const std::string heard = stamp_of(now);
-    r.stamp = w.stamp.size() == 6   ? w.stamp
-              : w.stamp.size() == 4 ? heard.substr(0, 2) + w.stamp  // the day it was heard
-                                    : heard;
+    if (w.stamp.size() == 6) {
+        r.stamp = w.stamp;
+    } else {
+        r.stamp = stamp_of(now);
+        if (w.stamp.size() == 4) r.stamp.replace(2, 4, w.stamp);  // the day it was heard
+    }
     r.direction =
         w.direction_degrees ? compass_text(round_whole(*w.direction_degrees / 1.4)) : kMissing;
     r.wind = w.gust_mph   ? beacon_speed_text(*w.gust_mph)

@@ -43,7 +43,7 @@ void exchange_sort(HeardStationTable& table, Before before) {
 }
 
 // The name a station is counted under: at most 9 characters, a capital letter first.
-bool countable(const std::string& name) {
+bool countable(std::string_view name) {
     return !name.empty() && name.size() <= kLongestCallsign && name[0] >= 'A' && name[0] <= 'Z';
 }
 
@@ -55,12 +55,14 @@ struct HeardPath {
 
 // One packet more for the name; a new name takes a free entry, or the place of
 // the station heard least recently when the table is full.
-void count_name(Node& node, const std::string& name, bool source, const HeardPath& path,
+void count_name(Node& node, std::string_view name, bool source, const HeardPath& path,
                 const std::string& now) {
     HeardStationTable& table = node.state.heard;
     const auto used = table.entries.begin() + table.count;
-    const auto found = std::find_if(table.entries.begin(), used,
-                                    [&name](const HeardStation& e) { return e.callsign == name; });
+    // Every packet heard looks its stations up: the first character sorts out most entries.
+    const auto found = std::find_if(table.entries.begin(), used, [&name](const HeardStation& e) {
+        return e.callsign.size() == name.size() && e.callsign[0] == name[0] && e.callsign == name;
+    });
     if (found != used) {
         count_up(found->packets);
         found->last_heard = now;
@@ -74,13 +76,13 @@ void count_name(Node& node, const std::string& name, bool source, const HeardPat
     }
     const std::int16_t flag = path.relayed ? 0 : path.gps ? 2 : 1;
     table.entries[static_cast<std::size_t>(table.count++)] =
-        HeardStation{name, 1, 0, now, now, flag};
+        HeardStation{std::string(name), 1, 0, now, now, flag};
 }
 
 // The digipeater that relayed the line: the first element of the path that ends
 // with "*", taken without it. The path is the text before the first ":", less its
 // last two characters when it holds a "/", less the source and its ">".
-std::optional<std::string> digipeater_of(std::string_view line, std::size_t source_length) {
+std::optional<std::string_view> digipeater_of(std::string_view line, std::size_t source_length) {
     std::string_view path = line.substr(0, line.find(':'));
     if (path.find('/') != npos) path.remove_suffix(std::min<std::size_t>(2, path.size()));
     path.remove_prefix(std::min(source_length + 1, path.size()));
@@ -89,8 +91,7 @@ std::optional<std::string> digipeater_of(std::string_view line, std::size_t sour
     for (;;) {
         const std::size_t end = std::min(path.find(',', start), path.size());
         const std::string_view element = path.substr(start, end - start);
-        if (!element.empty() && element.back() == '*')
-            return std::string(element.substr(0, element.size() - 1));
+        if (!element.empty() && element.back() == '*') return element.substr(0, element.size() - 1);
         if (end == path.size()) return std::nullopt;
         start = end + 1;
     }
@@ -208,19 +209,20 @@ bool count_heard_station(Node& node) {
     const std::size_t gt = line.find('>');
     const std::size_t colon = line.find(':');
     if (gt == npos || gt < 2 || colon == npos || colon < 1) return false;
+    if (gt > kLongestCallsign) return false;
+    // Copied: the decoder below may cut the line it stands in.
     std::string source = line.substr(0, gt);
-    if (source.size() > kLongestCallsign) return false;
     if (source.back() == '*') source.pop_back();
     if (!countable(source)) return false;
 
-    const std::size_t aprs = line.find("APRS");
-    const bool raw =
-        aprs != npos && aprs >= 1 && line.find(":*") != npos && decode_heard_beacon(node);
+    // ":*" first: it is rare, and "APRS" is sought letter "A" after letter "A".
+    const std::size_t aprs = line.find(":*") != npos ? line.find("APRS") : npos;
+    const bool raw = aprs != npos && aprs >= 1 && decode_heard_beacon(node);
 
     // The decoder may have cut the line: the path is read from what is left.
-    const std::optional<std::string> digipeater = digipeater_of(line, source.size());
+    const std::optional<std::string_view> digipeater = digipeater_of(line, source.size());
     const HeardPath path{digipeater.has_value(), line.find("$GPGGA,") != npos};
-    const std::string now = time_of_day(node).substr(0, 5);  // HH:MM
+    const std::string now = hours_minutes_text(node.platform.clock.now());
     count_name(node, source, true, path, now);
     // A digipeater is counted under the rules of a source's name.
     if (digipeater && countable(*digipeater)) count_name(node, *digipeater, false, path, now);

@@ -1,5 +1,6 @@
 #include "packet/messages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -128,11 +129,6 @@ std::string message_id(std::string_view packet) {
     return std::string(id);
 }
 
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 }  // namespace
 
 void compose_message(Node& node) {
@@ -169,8 +165,15 @@ std::string line_sender(const std::string& line) {
 }
 
 bool is_own_packet(const Node& node, const std::string& line) {
-    const std::string own = trimmed(node.config.callsign);
-    return !own.empty() && upper_case(line_sender(line)) == upper_case(own);
+    // Compared in place, capitals for small letters: every packet heard asks this.
+    std::string_view own = node.config.callsign;
+    own = own.substr(0, own.find_last_not_of(' ') + 1);
+    const std::string_view packet = packet_of(line);
+    const std::size_t arrow = packet.find('>');
+    if (own.empty() || arrow == std::string_view::npos || arrow != own.size()) return false;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return std::equal(own.begin(), own.end(), packet.begin(),
+                      [&upper](char a, char b) { return upper(a) == upper(b); });
 }
 
 void acknowledge_message(Node& node, const std::string& line) {
