@@ -63,11 +63,7 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
     if (remote_controls) answer_wx_query(node);
     bool aprs = is_aprs(line);
     bool wx = holds(line, "WX");
-    // Set when the decoder read this very line: reading it again would only be
-    // refused as a repeat, or book the same values over again.
-    bool decoded = false;
     if (aprs && weather_symbol_placed(line)) {
-        decoded = true;
         const std::size_t before = line.size();
         read = decode_heard_beacon(node) || read;
         // The decoder may have cut the line; it only ever takes characters away.
@@ -76,28 +72,20 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
             wx = holds(line, "WX");
         }
     }
-    if (remote_controls) {
-        const std::int16_t wxnode_off = s.wxnode_off;
-        toggle_wxnode(node);
-        if (s.wxnode_off != wxnode_off) decoded = false;  // it answered on the TNC
-    }
+    if (remote_controls) toggle_wxnode(node);
     // Our own packets, brought back by a digipeater, are neither stored nor acknowledged.
     if ((wx || aprs) && !is_own_packet(node, line)) {
         // Copied only for the rare line that is stored or acknowledged.
         if (holds(line, "BLN")) {
             store_message(node, std::string(line));  // which raises message_waiting
-            decoded = false;
         } else {
             std::string own = node.config.callsign;
             if (own.size() < kOwnCallsignWidth) own.resize(kOwnCallsignWidth, ' ');
-            if (holds(line, own)) {
-                acknowledge_message(node, std::string(line));
-                decoded = false;
-            }
+            if (holds(line, own)) acknowledge_message(node, std::string(line));
         }
     }
-    // A reading decoded and shown above would be refused here as a repeat of the last one.
-    if (wx && !decoded && weather_symbol_placed(line)) read = decode_heard_beacon(node) || read;
+    // A reading decoded and shown above is refused here as a repeat of the last one.
+    if (wx && weather_symbol_placed(line)) read = decode_heard_beacon(node) || read;
     if (weather && !read) decode_aprs_weather(node, *weather, received);
     s.tnc.current_line.clear();
     s.tnc.last_char.clear();
