@@ -175,12 +175,13 @@ class Rig:
 
     def stop_station(self):
         """Ends the station simulator as an unplugged station would vanish (SIGKILL)."""
+        # The link goes first, as a device node does: once the simulator is gone its
+        # pseudo-terminal's number may go to another program's terminal, and a node
+        # retrying the link must never open that.
+        remove_link(self.path("station"))
         if self.station and self.station.poll() is None:
             self.station.kill()
             self.station.wait(10)
-        # A killed simulator cannot remove its link; the next one makes it anew.
-        if os.path.lexists(self.path("station")):
-            os.unlink(self.path("station"))
 
     def start_tnc(self, *options, script=None):
         """Starts zephyx-tnc-sim on the link 'tnc' (the node's COM1) with its transmit log
@@ -679,6 +680,12 @@ def _close_all():
             rig.close()
         except Exception:
             pass
+
+
+def remove_link(path):
+    """Removes what a simulator made (its link or its control FIFO), if it is there."""
+    if os.path.lexists(path):
+        os.unlink(path)
 
 
 def _stop_on_signal(number, frame):

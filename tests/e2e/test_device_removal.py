@@ -6,7 +6,7 @@ import os
 import time
 
 import harness
-from harness import Rig, Checks, expect, expect_equal
+from harness import Rig, Checks, expect, expect_equal, remove_link
 
 
 def descriptors(pid):
@@ -39,12 +39,12 @@ def main():
             state["fds"] = descriptors(rig.node_pid)
 
         def tnc_removed_and_back():
+            # The link goes before the simulator (see Rig.stop_station); a killed simulator
+            # leaves its control FIFO behind.
+            for name in ("tnc", "tnc.fifo"):
+                remove_link(rig.path(name))
             rig.tnc.kill()
             rig.tnc.wait(10)
-            # A killed simulator leaves its link and its control FIFO behind.
-            for name in ("tnc", "tnc.fifo"):
-                if os.path.lexists(rig.path(name)):
-                    os.unlink(rig.path(name))
             time.sleep(3)
             expect(rig.node_running(), "the node ended when the TNC went away")
             rig.start_tnc()

@@ -9,7 +9,7 @@ import threading
 import time
 import tty
 
-from harness import Rig, Checks, expect_equal
+from harness import Rig, Checks, expect_equal, remove_link
 
 COMMANDS = 7
 RECORDS = b"!*41C5D00000012\r" * 64
@@ -23,6 +23,7 @@ class FastStation:
         self.master, self.slave = pty.openpty()
         tty.setraw(self.slave)  # the slave stays open, so the line stays up between opens
         os.symlink(os.ttyname(self.slave), link)
+        self.link = link
         self.pause = len(RECORDS) * 10 / baud if baud else 0
         self.running = True
         self.thread = threading.Thread(target=self._send, daemon=True)
@@ -42,6 +43,9 @@ class FastStation:
         if self.running:
             self.running = False
             self.thread.join(5)
+            # The link goes first: the node, retrying it, must never reach the terminal that
+            # gets this pseudo-terminal's number next.
+            remove_link(self.link)
             os.close(self.master)
             os.close(self.slave)
 

@@ -24,7 +24,7 @@ import sys
 import time
 from datetime import datetime, timedelta
 
-from harness import ROOT, Rig, Checks, expect, expect_equal
+from harness import ROOT, Rig, Checks, expect, expect_equal, remove_link
 from log_checks import check_long_run, gaps_over, months_ended
 from soak_year import cpu_seconds, status_kb
 
@@ -100,12 +100,12 @@ def main():
             figures["away"].append((START + timedelta(seconds=away),
                                     START + timedelta(seconds=fake_seconds())))
         else:
+            # The link goes before the simulator (see Rig.stop_station); a killed simulator
+            # leaves its control FIFO behind.
+            for name in ("tnc", "tnc.fifo"):
+                remove_link(rig.path(name))
             rig.tnc.kill()
             rig.tnc.wait(10)
-            # A killed simulator leaves its link and its control FIFO behind.
-            for name in ("tnc", "tnc.fifo"):
-                if os.path.lexists(rig.path(name)):
-                    os.unlink(rig.path(name))
             time.sleep(AWAY_REAL_SECONDS)
             rig.start_tnc(script=script)
 

@@ -168,10 +168,10 @@ TEST_F(LinuxSerialLinkTest, AHungUpDeviceIsRecordedOnceAndReopened) {
     first->send("ab");
     ASSERT_TRUE(eventually([&] { return link.waiting() == 2; }));
 
-    first->hang_up();
-    // The freed pseudo-terminal number may go to another test's terminal at once:
-    // the port must not lead there.
+    // The port goes before the pseudo-terminal: its freed number may go to another
+    // program's terminal at once, and the port must never lead there.
     fs::remove(port);
+    first->hang_up();
     FaultCode fault = FaultCode::none;
     ASSERT_TRUE(eventually([&] { return (fault = link.take_fault()) != 0; }));
     EXPECT_EQ(fault, 57);
