@@ -211,6 +211,10 @@ double parse_hex(std::string_view text) {
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
+bool is_exponent_letter(char c) {
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
+
 double parse_decimal(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
@@ -237,8 +241,7 @@ double parse_decimal(std::string_view text) {
 
     // Up to 15 digits without an exponent: the digits and the power of ten are
     // both exact, so their quotient is the correctly rounded value itself.
-    const bool exponent_follows =
-        i < text.size() && std::string_view("EeDd").find(text[i]) != std::string_view::npos;
+    const bool exponent_follows = i < text.size() && is_exponent_letter(text[i]);
     if (!exponent_follows && digits <= 15) {
         static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -248,7 +251,7 @@ double parse_decimal(std::string_view text) {
 
     // The exponent counts only when at least one digit follows its letter and sign.
     long exponent = 0;
-    if (i < text.size() && std::string_view("EeDd").find(text[i]) != std::string_view::npos) {
+    if (exponent_follows) {
         std::size_t j = i + 1;
         bool exponent_negative = false;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
@@ -441,34 +444,62 @@ std::string format_picture(std::string_view picture, double value) {
     return out;
 }
 
+void NumberPicture::no_digit_positions() {
+    throw Fault(FaultCode::illegal_argument, "picture without digit positions");
+}
+
 void append_picture(std::string& out, std::string_view picture, double value) {
-    // The digit field: "#"s with at most one "." among or before them.
-    std::size_t start = 0;
-    while (start < picture.size() &&
-           !(picture[start] == '#' ||
-             (picture[start] == '.' && start + 1 < picture.size() && picture[start + 1] == '#'))) {
-        ++start;
+    append_picture(out, NumberPicture(picture), value);
+}
+
+char* write_picture(char* at, const NumberPicture& layout, double value) {
+    const float stored = static_cast<float>(value);
+    std::uint64_t scaled = 0;
+    if (layout.text.size() > NumberPicture::quick_size || !std::isfinite(stored) ||
+        !scaled_places(stored, layout.decimals, scaled))
+        return nullptr;
+    const std::uint64_t unit = kWholePowers[layout.decimals];
+    char whole_digits[20];  // backwards
+    int count = 0;
+    for (std::uint64_t whole = scaled / unit; whole != 0; whole /= 10)
+        whole_digits[count++] = static_cast<char>('0' + whole % 10);
+    if (count == 0) whole_digits[count++] = '0';
+    const bool negative = stored < 0 && scaled != 0;
+    const int sign = negative ? 1 : 0;
+    if (sign + count > layout.positions) return nullptr;
+    const std::string_view picture = layout.text;
+    at = std::copy_n(picture.data(), layout.start, at);
+    at = std::fill_n(at, layout.positions - sign - count, ' ');
+    if (negative) *at++ = '-';
+    while (count > 0) *at++ = whole_digits[--count];
+    if (layout.has_point) {
+        *at++ = '.';
+        std::uint64_t places = scaled % unit;
+        for (int i = layout.decimals; i-- > 0; places /= 10)
+            at[i] = static_cast<char>('0' + places % 10);
+        at += layout.decimals;
     }
-    if (start == picture.size())
-        throw Fault(FaultCode::illegal_argument, "picture without digit positions");
-    std::size_t end = start;
-    int positions = 0;
-    while (end < picture.size() && picture[end] == '#') {
-        ++end;
-        ++positions;
-    }
-    const bool has_point = end < picture.size() && picture[end] == '.';
-    int decimals = 0;
-    if (has_point) {
-        ++end;
-        while (end < picture.size() && picture[end] == '#') {
-            ++end;
-            ++decimals;
-        }
-    }
+    return std::copy(picture.begin() + static_cast<std::ptrdiff_t>(layout.end), picture.end(), at);
+}
+
+void append_picture(std::string& out, const NumberPicture& layout, double value) {
+    const std::string_view picture = layout.text;
+    const std::size_t start = layout.start;
+    const std::size_t end = layout.end;
+    const int positions = layout.positions;
+    const int decimals = layout.decimals;
+    const bool has_point = layout.has_point;
 
     const float stored = static_cast<float>(value);
     if (!std::isfinite(stored)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
+    // A number that fits its field takes exactly the picture's room.
+    if (picture.size() <= NumberPicture::quick_size) {
+        char text[NumberPicture::quick_size];
+        if (const char* at = write_picture(text, layout, value)) {
+            out.append(text, static_cast<std::size_t>(at - text));
+            return;
+        }
+    }
     // The common case (below 10^15 with at most 8 decimals) is written into
     // buffers on the stack; only the rare rest goes through the exact decimal.
     char whole_buffer[20];

@@ -77,6 +77,50 @@ std::string format_picture(std::string_view picture, double value);
 // Appends format_picture(picture, value) to `out`, for texts built in one string.
 void append_picture(std::string& out, std::string_view picture, double value);
 
+// A picture's layout, read once for pictures that print many numbers (a
+// constant one is read when the program is compiled).
+struct NumberPicture {
+    // Pictures up to this long are written on the stack when the number fits.
+    static constexpr std::size_t quick_size = 32;
+    std::string_view text;
+    std::size_t start = 0;  // the digit field's first character
+    std::size_t end = 0;    // the first character after it
+    int positions = 0;      // "#"s before the point
+    int decimals = 0;       // "#"s after it
+    bool has_point = false;
+
+    // Fault 5 when the picture has no digit position.
+    constexpr explicit NumberPicture(std::string_view picture) : text(picture) {
+        while (start < text.size() &&
+               !(text[start] == '#' ||
+                 (text[start] == '.' && start + 1 < text.size() && text[start + 1] == '#')))
+            ++start;
+        if (start == text.size()) no_digit_positions();
+        end = start;
+        while (end < text.size() && text[end] == '#') {
+            ++end;
+            ++positions;
+        }
+        has_point = end < text.size() && text[end] == '.';
+        if (has_point) {
+            ++end;
+            while (end < text.size() && text[end] == '#') {
+                ++end;
+                ++decimals;
+            }
+        }
+    }
+
+  private:
+    [[noreturn]] static void no_digit_positions();
+};
+// append_picture with the picture's layout already read.
+void append_picture(std::string& out, const NumberPicture& picture, double value);
+// Writes the number laid into a picture of at most quick_size characters at
+// `at` when it fits the field (exactly the picture's length) and returns the
+// end; nullptr, writing nothing, for every other case.
+char* write_picture(char* at, const NumberPicture& picture, double value);
+
 // --- Reading ---
 
 // The bytes of an open text file and the read position in them.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/formats.h"
 
@@ -30,6 +33,16 @@ std::uint64_t four_cells(const char* text, std::uint8_t attribute) {
 // Writes `count` cells of `text`'s characters in `attribute` from `to` on.
 void write_cells(std::uint8_t* to, const char* text, std::size_t count, std::uint8_t attribute) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen characters interleaved with their attribute in two stores.
+    const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+    for (; i + 16 <= count; i += 16, to += 32) {
+        const __m128i characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(characters, attributes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                         _mm_unpackhi_epi8(characters, attributes));
+    }
+#endif
     if constexpr (kWordCells) {
         for (; i + 4 <= count; i += 4, to += 8) {
             const std::uint64_t cells = four_cells(text + i, attribute);
@@ -45,6 +58,12 @@ void write_cells(std::uint8_t* to, const char* text, std::size_t count, std::uin
 // Writes `count` blank cells in `attribute` from `to` on.
 void blank_cells(std::uint8_t* to, std::size_t count, std::uint8_t attribute) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i blanks =
+        _mm_unpacklo_epi8(_mm_set1_epi8(' '), _mm_set1_epi8(static_cast<char>(attribute)));
+    for (; i + 8 <= count; i += 8, to += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blanks);
+#endif
     if constexpr (kWordCells) {
         const std::uint64_t cells = four_cells("    ", attribute);
         for (; i + 4 <= count; i += 4, to += 8) std::memcpy(to, &cells, sizeof cells);
@@ -203,6 +222,10 @@ void Screen::print_line(std::string_view text) {
 
 void Screen::print_glyphs(std::string_view text) {
     Batch hold(*this);
+    print_glyphs_locked(text);
+}
+
+void Screen::print_glyphs_locked(std::string_view text) {
     // The part that fits the cursor's row is written as one run of cells.
     while (!text.empty()) {
         if (column_ > columns) new_line_locked();
@@ -237,6 +260,20 @@ void Screen::tab_to(int column) {
 void Screen::new_line() {
     Batch hold(*this);
     new_line_locked();
+}
+
+void Screen::print_rows(int top, int bottom, int row, std::uint8_t attribute,
+                        std::span<const std::string_view> rows) {
+    Batch hold(*this);
+    top_ = clamp_row(std::min(top, bottom));
+    bottom_ = clamp_row(std::max(top, bottom));
+    attribute_ = attribute;
+    row_ = clamp_row(row);
+    column_ = 1;
+    for (const std::string_view text : rows) {
+        print_glyphs_locked(text);
+        new_line_locked();
+    }
 }
 
 void Screen::clear_area() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,10 @@ class Screen {
     void tab_to(int column);
     // Starts a new line (scrolling the print area at its bottom).
     void new_line();
+    // Under one lock, what set_print_area(top, bottom), the colour `attribute`,
+    // locate(row, 1) and then print_glyphs and new_line for each row do.
+    void print_rows(int top, int bottom, int row, std::uint8_t attribute,
+                    std::span<const std::string_view> rows);
     // Clears the print area in the current colours; cursor to its first row.
     void clear_area();
     // Direct cell access, cursor and colours untouched.
@@ -139,6 +144,7 @@ class Screen {
     void put_locked(int row, int column, std::uint8_t character, std::uint8_t attribute);
     void new_line_locked();
     void print_locked(std::string_view text);
+    void print_glyphs_locked(std::string_view text);
     void scroll_up_locked(int left, int top, int right, int bottom, int lines,
                           std::uint8_t attribute);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 #include "beacon/weather_beacon.h"
 #include "console/screen_utils.h"
@@ -310,82 +311,169 @@ void book_weather_station(Node& node, const HeardReading& r, double temperature,
     }
 }
 
+// The number pictures of the reading's line.
+constexpr NumberPicture kSpeedPicture("###.#");
+constexpr NumberPicture kPressurePicture("##.## ");
+constexpr NumberPicture kTenthsHumidityPicture("###.#%");
+constexpr NumberPicture kHumidityPicture("###%");
+constexpr NumberPicture kRainHourPicture("###.##/");
+constexpr NumberPicture kRainPicture("##.##");
+constexpr NumberPicture kInsidePicture("Inside: ###");
+
 // A line printed from column 1, each item at its column (or at that column of
-// the next row when the row is already past it), sent to the screen a row at a
-// time; rows longer than 80 wrap as printing wraps them. Items are written
-// straight into the row.
+// the next row when the row is already past it); rows longer than 80 wrap as
+// printing wraps them. Items are written straight into the text, and the rows
+// go to the screen together.
 class ColumnPrinter {
   public:
-    explicit ColumnPrinter(Screen& screen) : screen_(screen) { row_.reserve(2 * Screen::columns); }
+    ColumnPrinter() { text_.reserve(2 * Screen::columns); }
     // The row, continued with blanks up to `column`, for the item to be appended.
     std::string& at(int column) {
         if (next_column() > column) end_row();
-        row_.append(static_cast<std::size_t>(column - next_column()), ' ');
-        return row_;
+        text_.append(static_cast<std::size_t>(column - next_column()), ' ');
+        return text_;
     }
     void at(int column, std::string_view text) { at(column) += text; }
-    void end_row() {
-        screen_.print_glyphs(row_);
-        screen_.new_line();
-        row_.clear();
+    // Ends the last row and prints the rows from column 1 of `row` inside the area.
+    void print(Screen& screen, int top, int bottom, int row, std::uint8_t attribute) {
+        end_row();
+        std::array<std::string_view, kMostRows> rows;
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < count_; ++i) {
+            rows[i] = std::string_view(text_).substr(begin, ends_[i] - begin);
+            begin = ends_[i];
+        }
+        screen.print_rows(top, bottom, row, attribute, std::span(rows.data(), count_));
     }
 
   private:
-    int next_column() const {
-        return row_.empty() ? 1 : static_cast<int>((row_.size() - 1) % Screen::columns) + 2;
+    // Each item ends a row at most once: a reading's line has fewer than this.
+    static constexpr std::size_t kMostRows = 16;
+    void end_row() {
+        ends_[count_++] = text_.size();
+        row_start_ = text_.size();
     }
-    Screen& screen_;
-    std::string row_;
+    int next_column() const {
+        const std::size_t size = text_.size() - row_start_;
+        return size == 0 ? 1 : static_cast<int>((size - 1) % Screen::columns) + 2;
+    }
+    std::string text_;
+    std::size_t row_start_ = 0;
+    std::array<std::size_t, kMostRows> ends_{};
+    std::size_t count_ = 0;
 };
+
+// A row of at most 80 characters whose items are each written at their column.
+class QuickRow {
+  public:
+    // False when the row already reaches the column or the text would pass the row's end.
+    bool at(int column, std::string_view text) {
+        if (!reach(column) || size_ + text.size() > Screen::columns) return false;
+        size_ =
+            static_cast<std::size_t>(std::copy(text.begin(), text.end(), text_ + size_) - text_);
+        return true;
+    }
+    bool at(int column, const NumberPicture& picture, double value) {
+        if (!reach(column) || size_ + picture.text.size() > Screen::columns) return false;
+        const char* end = write_picture(text_ + size_, picture, value);
+        if (end == nullptr) return false;
+        size_ = static_cast<std::size_t>(end - text_);
+        return true;
+    }
+    std::string_view text() const { return {text_, size_}; }
+
+  private:
+    bool reach(int column) {
+        const auto first = static_cast<std::size_t>(column - 1);
+        if (size_ > first) return false;
+        std::fill(text_ + size_, text_ + first, ' ');
+        size_ = first;
+        return true;
+    }
+    char text_[Screen::columns];
+    std::size_t size_ = 0;
+};
+
+// The usual reading's line (a callsign of up to ten characters, every number
+// in its field) written straight into a row; false for the rest.
+bool quick_reading_row(Node& node, const HeardReading& r, double temperature, double wind,
+                       QuickRow& row) {
+    auto known = [&r](const std::string& text) {
+        return r.form != ReadingForm::aprs || has_digit(text);
+    };
+    bool ok = row.at(1, r.callsign) && row.at(11, r.direction);
+    ok = ok && (known(r.wind) ? row.at(16, kSpeedPicture, wind) : row.at(16, " ...."));
+    ok =
+        ok && (known(r.temperature) ? row.at(24, kSpeedPicture, temperature) : row.at(24, " ...."));
+    ok = ok && (r.pressure ? row.at(37, kPressurePicture, *r.pressure) : row.at(37, "....  "));
+    ok = ok && (!r.humidity         ? row.at(46, "....")
+                : *r.humidity > 100 ? row.at(45, kTenthsHumidityPicture, *r.humidity / 10)
+                                    : row.at(45, kHumidityPicture, *r.humidity));
+    ok =
+        ok && (known(r.rain_hour) ? row.at(52, kRainHourPicture, received_number(r.rain_hour) / 100)
+                                  : row.at(52, "  ..../"));
+    ok = ok && (known(r.rain) ? row.at(59, kRainPicture, received_number(r.rain) / 100)
+                              : row.at(59, " ...."));
+    if (!ok) return false;
+    if (r.inside) return row.at(68, kInsidePicture, *r.inside);
+    if (node.state.monitor_mode) return row.at(71, time_of_day(node));
+    return row.at(71, " ");
+}
 
 // The reading's line in the lower area, continuing where the last one ended.
 void show_reading(Node& node, const HeardReading& r, double temperature, double wind) {
     Screen& screen = node.screen;
-    const Screen::Batch batch = screen.batch();
-    screen.set_print_area(kLowerTop, kLowerBottom);
-    screen.set_colour(7, 1);
-    screen.locate(std::max<int>(node.state.lower_row, kLowerTop), 1);
+    const int row = std::max<int>(node.state.lower_row, kLowerTop);
+    if (QuickRow quick; quick_reading_row(node, r, temperature, wind, quick)) {
+        const Screen::Batch batch = screen.batch();
+        const std::string_view text = quick.text();
+        screen.print_rows(kLowerTop, kLowerBottom, row, text_attribute(7, 1), {&text, 1});
+        node.state.lower_row =
+            static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
+        return;
+    }
     // APRS weather shows what it lacks as dots, right-aligned in the number's place.
     auto known = [&r](const std::string& text) {
         return r.form != ReadingForm::aprs || has_digit(text);
     };
-    ColumnPrinter line(screen);
+    ColumnPrinter line;
     line.at(1, r.callsign);
     line.at(11, r.direction);
     if (known(r.wind))
-        append_picture(line.at(16), "###.#", wind);
+        append_picture(line.at(16), kSpeedPicture, wind);
     else
         line.at(16, " ....");
     if (known(r.temperature))
-        append_picture(line.at(24), "###.#", temperature);
+        append_picture(line.at(24), kSpeedPicture, temperature);
     else
         line.at(24, " ....");
     if (r.pressure)
-        append_picture(line.at(37), "##.## ", *r.pressure);
+        append_picture(line.at(37), kPressurePicture, *r.pressure);
     else
         line.at(37, "....  ");
     if (!r.humidity)
         line.at(46, "....");
     else if (*r.humidity > 100)
-        append_picture(line.at(45), "###.#%", *r.humidity / 10);
+        append_picture(line.at(45), kTenthsHumidityPicture, *r.humidity / 10);
     else
-        append_picture(line.at(45), "###%", *r.humidity);
+        append_picture(line.at(45), kHumidityPicture, *r.humidity);
     std::string& rain = line.at(52);
     if (known(r.rain_hour))
-        append_picture(rain, "###.##/", received_number(r.rain_hour) / 100);
+        append_picture(rain, kRainHourPicture, received_number(r.rain_hour) / 100);
     else
         rain += "  ..../";
     if (known(r.rain))
-        append_picture(rain, "##.##", received_number(r.rain) / 100);
+        append_picture(rain, kRainPicture, received_number(r.rain) / 100);
     else
         rain += " ....";
     if (r.inside)
-        append_picture(line.at(68), "Inside: ###", *r.inside);
+        append_picture(line.at(68), kInsidePicture, *r.inside);
     else if (node.state.monitor_mode)
         line.at(71, time_of_day(node));
     else
         line.at(71, " ");
-    line.end_row();
+    const Screen::Batch batch = screen.batch();
+    line.print(screen, kLowerTop, kLowerBottom, row, text_attribute(7, 1));
     node.state.lower_row = static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
 }
 
