@@ -453,33 +453,37 @@ void append_picture(std::string& out, std::string_view picture, double value) {
 }
 
 char* write_picture(char* at, const NumberPicture& layout, double value) {
+    // Places scaled as scaled_places does, in 32 bits: fields of screen rows are small.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr std::uint32_t kUnits[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+    const int decimals = layout.decimals;
+    if (layout.text.size() > NumberPicture::quick_size || decimals > 8) return nullptr;
     const float stored = static_cast<float>(value);
-    std::uint64_t scaled = 0;
-    if (layout.text.size() > NumberPicture::quick_size || !std::isfinite(stored) ||
-        !scaled_places(stored, layout.decimals, scaled))
-        return nullptr;
-    const std::uint64_t unit = kWholePowers[layout.decimals];
-    char whole_digits[20];  // backwards
+    const double exact = std::fabs(static_cast<double>(stored)) * kPowers[decimals];
+    if (!(exact < 4e9)) return nullptr;  // also an infinity or no number
+    const auto scaled = static_cast<std::uint32_t>(static_cast<std::int64_t>(exact + 0.5));
+    const std::uint32_t unit = kUnits[decimals];
+    char whole_digits[10];  // backwards
     int count = 0;
-    for (std::uint64_t whole = scaled / unit; whole != 0; whole /= 10)
+    for (std::uint32_t whole = scaled / unit; whole != 0; whole /= 10)
         whole_digits[count++] = static_cast<char>('0' + whole % 10);
     if (count == 0) whole_digits[count++] = '0';
     const bool negative = stored < 0 && scaled != 0;
     const int sign = negative ? 1 : 0;
     if (sign + count > layout.positions) return nullptr;
-    const std::string_view picture = layout.text;
-    at = std::copy_n(picture.data(), layout.start, at);
+    const char* picture = layout.text.data();
+    at = std::copy_n(picture, layout.start, at);
     at = std::fill_n(at, layout.positions - sign - count, ' ');
     if (negative) *at++ = '-';
     while (count > 0) *at++ = whole_digits[--count];
     if (layout.has_point) {
         *at++ = '.';
-        std::uint64_t places = scaled % unit;
-        for (int i = layout.decimals; i-- > 0; places /= 10)
-            at[i] = static_cast<char>('0' + places % 10);
-        at += layout.decimals;
+        std::uint32_t places = scaled % unit;
+        for (int i = decimals; i-- > 0; places /= 10) at[i] = static_cast<char>('0' + places % 10);
+        at += decimals;
     }
-    return std::copy(picture.begin() + static_cast<std::ptrdiff_t>(layout.end), picture.end(), at);
+    return std::copy(picture + layout.end, picture + layout.text.size(), at);
 }
 
 void append_picture(std::string& out, const NumberPicture& layout, double value) {

@@ -603,6 +603,14 @@ std::string compass_text(double scale_value) {
 }
 
 double received_number(std::string_view text) {
+    // Most fields are a few digits, perhaps after a minus: read here without more ado.
+    if (const bool negative = !text.empty() && text[0] == '-';
+        text.size() > (negative ? 1u : 0u) && text.size() <= 7) {
+        double whole = 0;
+        std::size_t i = negative ? 1 : 0;
+        for (; i < text.size() && is_digit(text[i]); ++i) whole = whole * 10 + (text[i] - '0');
+        if (i == text.size()) return (negative ? -whole : whole) + 0.0;  // never a negative zero
+    }
     try {
         return parse_number(text);
     } catch (const Fault&) {
