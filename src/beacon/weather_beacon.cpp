@@ -1,5 +1,6 @@
 #include "beacon/weather_beacon.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "console/screen_utils.h"
@@ -27,21 +28,25 @@ namespace zephyx {
 //   |      | latitude as configured
 //   |      "/" local time
 //   "/" position with time stamp; day, hour and minute
-std::string beacon_speed_text(float mph) {
-    std::string text = std::to_string(to_int16(round_whole(mph)));
-    if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
+std::string three_digit_text(std::int16_t whole) {
+    char digits[8];
+    const auto size = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    std::string text(size < 3 ? 3 - size : 0, '0');
+    text.append(digits, size);
     return text;
+}
+
+std::string beacon_speed_text(float mph) {
+    return three_digit_text(to_int16(round_whole(mph)));
 }
 
 std::string beacon_temperature_text(float fahrenheit) {
     const std::int16_t whole = to_int16(round_whole(fahrenheit));
-    std::string text = std::to_string(whole);
-    if (whole >= 0) {
-        if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
-    } else if (whole > -10) {
-        text.insert(1, "0");  // "-5" -> "-05": every temperature field is three characters
-    }
-    return text;
+    // "-5" -> "-05": every temperature field is three characters
+    if (whole < 0 && whole > -10) return {'-', '0', static_cast<char>('0' - whole)};
+    if (whole < 0) return std::to_string(whole);
+    return three_digit_text(whole);
 }
 
 std::string beacon_rain_text(float counts, std::int16_t rain_gauge_factor) {

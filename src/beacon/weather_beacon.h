@@ -8,6 +8,9 @@ struct Node;
 
 // The weather beacon packet.
 
+// The whole number as decimal digits after zeros up to three characters
+// ("007", "042", "0-5", "1234").
+std::string three_digit_text(std::int16_t whole);
 // Wind or gust field: whole mph (halves to even), zero-padded to three digits.
 std::string beacon_speed_text(float mph);
 // Temperature field: whole degrees Fahrenheit, three characters ("072", "-05", "-15").

@@ -262,8 +262,8 @@ void Screen::new_line() {
     new_line_locked();
 }
 
-void Screen::print_rows(int top, int bottom, int row, std::uint8_t attribute,
-                        std::span<const std::string_view> rows) {
+int Screen::print_rows(int top, int bottom, int row, std::uint8_t attribute,
+                       std::span<const std::string_view> rows) {
     Batch hold(*this);
     top_ = clamp_row(std::min(top, bottom));
     bottom_ = clamp_row(std::max(top, bottom));
@@ -274,6 +274,7 @@ void Screen::print_rows(int top, int bottom, int row, std::uint8_t attribute,
         print_glyphs_locked(text);
         new_line_locked();
     }
+    return row_;
 }
 
 void Screen::clear_area() {

@@ -87,9 +87,10 @@ class Screen {
     // Starts a new line (scrolling the print area at its bottom).
     void new_line();
     // Under one lock, what set_print_area(top, bottom), the colour `attribute`,
-    // locate(row, 1) and then print_glyphs and new_line for each row do.
-    void print_rows(int top, int bottom, int row, std::uint8_t attribute,
-                    std::span<const std::string_view> rows);
+    // locate(row, 1) and then print_glyphs and new_line for each row do; the
+    // cursor's row after them.
+    int print_rows(int top, int bottom, int row, std::uint8_t attribute,
+                   std::span<const std::string_view> rows);
     // Clears the print area in the current colours; cursor to its first row.
     void clear_area();
     // Direct cell access, cursor and colours untouched.

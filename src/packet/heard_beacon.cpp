@@ -24,6 +24,7 @@ constexpr std::size_t npos = std::string::npos;
 // The lower area, where decoded readings scroll with the update lines.
 constexpr int kLowerTop = 15;
 constexpr int kLowerBottom = 22;
+constexpr std::uint8_t kReadingColour = 0x17;  // white on blue
 constexpr double kTooHot = 200;  // degrees F: such a reading is booked, not shown
 constexpr float kMillibarTenthsPerInch = 338.639f;  // tenths of a millibar in an inch of mercury
 constexpr std::size_t kLogLine = 80;                // a longer line goes to BEACON.LOG in two
@@ -335,7 +336,7 @@ class ColumnPrinter {
     }
     void at(int column, std::string_view text) { at(column) += text; }
     // Ends the last row and prints the rows from column 1 of `row` inside the area.
-    void print(Screen& screen, int top, int bottom, int row, std::uint8_t attribute) {
+    int print(Screen& screen, int top, int bottom, int row, std::uint8_t attribute) {
         end_row();
         std::array<std::string_view, kMostRows> rows;
         std::size_t begin = 0;
@@ -343,7 +344,7 @@ class ColumnPrinter {
             rows[i] = std::string_view(text_).substr(begin, ends_[i] - begin);
             begin = ends_[i];
         }
-        screen.print_rows(top, bottom, row, attribute, std::span(rows.data(), count_));
+        return screen.print_rows(top, bottom, row, attribute, std::span(rows.data(), count_));
     }
 
   private:
@@ -425,11 +426,9 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
     Screen& screen = node.screen;
     const int row = std::max<int>(node.state.lower_row, kLowerTop);
     if (QuickRow quick; quick_reading_row(node, r, temperature, wind, quick)) {
-        const Screen::Batch batch = screen.batch();
         const std::string_view text = quick.text();
-        screen.print_rows(kLowerTop, kLowerBottom, row, text_attribute(7, 1), {&text, 1});
-        node.state.lower_row =
-            static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
+        const int next = screen.print_rows(kLowerTop, kLowerBottom, row, kReadingColour, {&text, 1});
+        node.state.lower_row = static_cast<std::int16_t>(std::min(next, kLowerBottom));
         return;
     }
     // APRS weather shows what it lacks as dots, right-aligned in the number's place.
@@ -472,9 +471,8 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
         line.at(71, time_of_day(node));
     else
         line.at(71, " ");
-    const Screen::Batch batch = screen.batch();
-    line.print(screen, kLowerTop, kLowerBottom, row, text_attribute(7, 1));
-    node.state.lower_row = static_cast<std::int16_t>(std::min(screen.cursor_row(), kLowerBottom));
+    const int next = line.print(screen, kLowerTop, kLowerBottom, row, kReadingColour);
+    node.state.lower_row = static_cast<std::int16_t>(std::min(next, kLowerBottom));
 }
 
 // Appends the text, then blanks up to `width` characters when it is shorter.
@@ -587,13 +585,6 @@ void book_reading(Node& node, const HeardReading& r, std::string_view received) 
     remember_reading(s, r);
 }
 
-// Hundredths of an inch as the packets write them: at least three digits.
-std::string rain_text(std::int16_t hundredths) {
-    std::string text = std::to_string(hundredths);
-    if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
-    return text;
-}
-
 }  // namespace
 
 std::string compass_text(double scale_value) {
@@ -671,9 +662,9 @@ HeardReading heard_reading_of(const AprsWeather& w, const LocalTime& now) {
              : w.wind_mph ? beacon_speed_text(*w.wind_mph)
                           : kMissing;
     r.temperature = w.temperature_f ? beacon_temperature_text(*w.temperature_f) : kMissing;
-    r.rain_hour = w.rain_hour ? rain_text(*w.rain_hour) : kMissing;
-    r.rain = w.rain_midnight ? rain_text(*w.rain_midnight)
-             : w.rain_day    ? rain_text(*w.rain_day)
+    r.rain_hour = w.rain_hour ? three_digit_text(*w.rain_hour) : kMissing;
+    r.rain = w.rain_midnight ? three_digit_text(*w.rain_midnight)
+             : w.rain_day    ? three_digit_text(*w.rain_day)
                              : kMissing;
     if (w.pressure_mb) r.pressure = *w.pressure_mb * 10 / kMillibarTenthsPerInch;
     if (w.humidity_percent) r.humidity = static_cast<float>(*w.humidity_percent);
