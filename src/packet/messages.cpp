@@ -169,11 +169,13 @@ bool is_own_packet(const Node& node, const std::string& line) {
     std::string_view own = node.config.callsign;
     own = own.substr(0, own.find_last_not_of(' ') + 1);
     const std::string_view packet = packet_of(line);
-    const std::size_t arrow = packet.find('>');
-    if (own.empty() || arrow == std::string_view::npos || arrow != own.size()) return false;
+    // The packet's first ">" must stand right after the callsign: the callsign
+    // holds none, and the packet has one just past it.
+    if (own.empty() || packet.size() <= own.size() || packet[own.size()] != '>') return false;
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return std::equal(own.begin(), own.end(), packet.begin(),
-                      [&upper](char a, char b) { return upper(a) == upper(b); });
+    for (std::size_t i = 0; i < own.size(); ++i)
+        if (own[i] == '>' || upper(own[i]) != upper(packet[i])) return false;
+    return true;
 }
 
 void acknowledge_message(Node& node, const std::string& line) {
