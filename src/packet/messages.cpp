@@ -27,7 +27,7 @@ constexpr int kTextLength = 58;
 constexpr std::size_t kLongestId = 5;  // characters of a message ID
 constexpr double kRepeatSeconds = 180;
 const std::string kMessageFile = "MSG.ZPX";
-const std::string kPrompt = "cmd:";
+constexpr std::string_view kPrompt = "cmd:";
 
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -101,7 +101,12 @@ void compose(Node& node) {
 // TNC's prompts before it dropped.
 std::string_view packet_of(std::string_view line) {
     if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
-    while (line.substr(0, kPrompt.size()) == kPrompt) line.remove_prefix(kPrompt.size());
+    // Compared in place, a fixed length: every packet heard asks this.
+    auto at_prompt = [](std::string_view text) {
+        return text.size() >= kPrompt.size() &&
+               std::equal(kPrompt.begin(), kPrompt.end(), text.begin());
+    };
+    while (at_prompt(line)) line.remove_prefix(kPrompt.size());
     return line;
 }
 
