@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -44,6 +46,13 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The compass text of a direction-scale value (see compass_text).
+const char* compass_point(double scale_value) {
+    for (std::size_t i = 0; i < kCompassBounds.size(); ++i)
+        if (scale_value < kCompassBounds[i]) return kCompass[i];
+    return kCompass[0];
+}
+
 // Characters `first`..`first + count - 1` of a text, counted from 1; fewer or none past its end.
 std::string_view mid(std::string_view text, std::size_t first, std::size_t count = npos) {
     if (first < 1 || first > text.size()) return {};
@@ -62,52 +71,68 @@ struct LetterMarks {
     bool small_h = false;            // and a small "h" a humidity
 };
 
+// The first `letter` before `end`; npos when there is none.
+std::size_t first_letter(std::string_view text, char letter, std::size_t end = npos) {
+    const void* at = std::memchr(text.data(), letter, std::min(end, text.size()));
+    return at == nullptr ? npos
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
+// The first of a small and a capital letter, given where the first small one
+// stands: the capital is sought only before it.
+std::size_t first_in_either_case(std::string_view text, std::size_t small_at, char capital) {
+    return std::min(small_at, first_letter(text, capital, small_at));
+}
+
+// Each letter is sought on its own: every position report heard is read this way.
 LetterMarks letter_marks(std::string_view text) {
     LetterMarks m;
-    auto first = [](std::size_t& mark, std::size_t i) {
-        if (mark == npos) mark = i;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        switch (text[i]) {
-            case 'g':
-                first(m.gust, i);
-                break;
-            case 'T':
-            case 't':
-                first(m.temperature, i);
-                break;
-            case 'R':
-            case 'r':
-                first(m.rain_hour, i);
-                break;
-            case 'P':
-            case 'p':
-                first(m.rain, i);
-                break;
-            case 'b':
-                m.small_b = true;
-                first(m.pressure, i);
-                break;
-            case 'B':
-                first(m.pressure, i);
-                break;
-            case 'h':
-                m.small_h = true;
-                first(m.humidity, i);
-                break;
-            case 'H':
-                first(m.humidity, i);
-                break;
-            default:
-                break;
-        }
-    }
+    m.gust = first_letter(text, 'g');
+    m.temperature = first_in_either_case(text, first_letter(text, 't'), 'T');
+    m.rain_hour = first_in_either_case(text, first_letter(text, 'r'), 'R');
+    m.rain = first_in_either_case(text, first_letter(text, 'p'), 'P');
+    const std::size_t small_b = first_letter(text, 'b');
+    m.small_b = small_b != npos;
+    m.pressure = first_in_either_case(text, small_b, 'B');
+    const std::size_t small_h = first_letter(text, 'h');
+    m.small_h = small_h != npos;
+    m.humidity = first_in_either_case(text, small_h, 'H');
     return m;
 }
 
 // The three characters after position `at`; empty when there is no such position.
-std::string three_after(std::string_view text, std::size_t at) {
-    return at == npos ? std::string() : std::string(text.substr(at + 1, 3));
+std::string_view three_after(std::string_view text, std::size_t at) {
+    return at == npos ? std::string_view() : text.substr(at + 1, 3);
+}
+
+// A number as received_number reads it from a text that starts with 1-15
+// digits followed by nothing that could continue a number: the whole number
+// they write, and how many they are. None for any other text.
+struct LeadingDigits {
+    double value = 0;
+    std::size_t count = 0;
+};
+std::optional<LeadingDigits> leading_digits(std::string_view text) {
+    constexpr std::size_t kMostDigits = 15;
+    std::uint64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+        if (i == kMostDigits) return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (i == 0) return std::nullopt;
+    if (i < text.size()) {
+        const char next = text[i];  // a point or an exponent letter continues the number
+        if (next == '.' || next == 'E' || next == 'e' || next == 'D' || next == 'd')
+            return std::nullopt;
+    }
+    return LeadingDigits{static_cast<double>(value), i};
+}
+
+// received_number, plain digits read without it: each heard reading reads several.
+double number_in(std::string_view text) {
+    const std::optional<LeadingDigits> digits = leading_digits(text);
+    return digits ? digits->value : received_number(text);
 }
 
 // Pressure from the text after its first "b"/"B" (see pressure_in_text).
@@ -116,12 +141,17 @@ std::optional<float> pressure_at(std::string_view text, const LetterMarks& marks
     const std::string_view after = text.substr(marks.pressure + 1);
     double tenths = 0;
     const std::string_view five = after.substr(0, 5);
+    const std::string_view four = after.substr(0, 4);
     if (five.size() == 5 && std::all_of(five.begin(), five.end(), is_digit)) {
-        tenths = received_number(five);
+        tenths = number_in(five);
+    } else if (const std::optional<LeadingDigits> digits = leading_digits(four)) {
+        // A "0" first is written after the thousands digit "1".
+        constexpr std::array<double, 5> kThousandsDigit = {0, 10, 100, 1000, 10000};
+        tenths = four[0] == '0' ? kThousandsDigit[digits->count] + digits->value : digits->value;
     } else {
-        std::string four(after.substr(0, 4));
-        if (!four.empty() && four[0] == '0') four.insert(0, "1");  // the thousands digit
-        tenths = received_number(four);
+        std::string text_four(four);
+        if (!text_four.empty() && text_four[0] == '0') text_four.insert(0, "1");
+        tenths = received_number(text_four);
     }
     const float inches = static_cast<float>(tenths) / kMillibarTenthsPerInch;
     if (!std::isfinite(inches) || inches == 0) return std::nullopt;
@@ -131,12 +161,12 @@ std::optional<float> pressure_at(std::string_view text, const LetterMarks& marks
 // Humidity from the text after its first "h"/"H" (see humidity_in_text).
 std::optional<float> humidity_at(std::string_view text, const LetterMarks& marks) {
     if (!marks.small_h) return std::nullopt;
-    const std::string three = three_after(text, marks.humidity);
+    const std::string_view three = three_after(text, marks.humidity);
     // Two digits "00" stand for 100 percent.
     if (three.size() >= 2 && three.compare(0, 2, "00") == 0 &&
         (three.size() == 2 || !is_digit(three[2])))
         return 100.0f;
-    return static_cast<float>(received_number(three));
+    return static_cast<float>(number_in(three));
 }
 
 std::string without_blanks(const std::string& text) {
@@ -163,18 +193,26 @@ std::string stamp_of(const LocalTime& now) {
     return stamp;
 }
 
-// The value of a group of hexadecimal digits: four give a 16-bit signed value,
-// and characters that are no digits end the group ("----" is 0).
+// The value of a group of at most four hexadecimal digits, a 16-bit signed
+// value; characters that are no digits end the group ("----" is 0).
 double hex_group(std::string_view data, std::size_t first, std::size_t count) {
-    return parse_number("&H" + std::string(mid(data, first, count)));
+    std::uint16_t value = 0;
+    for (const char c : mid(data, first, count)) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
+        if (digit < 0) break;
+        value = static_cast<std::uint16_t>(value * 16 + digit);
+    }
+    return static_cast<std::int16_t>(value);
 }
 
 // The data-logger form: ":!!" and 48 hexadecimal characters, fields at fixed places.
 //   1-4 wind (short data)  7-8 direction (of 256)  9-12 temperature (tenths F)
 //   13-16 rain (short data)  21-24 inside temperature (tenths F)  25-28 humidity (tenths %)
 //   41-44 rain  45-48 wind (tenths of km/h)
-HeardReading read_data_logger(std::string_view line, const LocalTime& now) {
-    HeardReading r;
+void read_data_logger(std::string_view line, const LocalTime& now, HeardReading& r) {
     r.form = ReadingForm::data_logger;
     r.stamp = stamp_of(now);
     const std::string_view data = line.substr(line.find(":!!") + 3, 48);
@@ -196,19 +234,19 @@ HeardReading read_data_logger(std::string_view line, const LocalTime& now) {
     r.inside = static_cast<float>(hex_group(data, 21, 4)) / 10;
     r.pressure = pressure_in_text(data);
 
-    if (mid(data, 25, 4) == "----") return r;  // no humidity at all, whatever the text holds
+    if (mid(data, 25, 4) == "----") return;  // no humidity at all, whatever the text holds
     const float humidity = static_cast<float>(hex_group(data, 25, 4)) / 10;
     r.humidity = humidity_in_text(data);
     if (!r.humidity && humidity > 1 && humidity < 101) r.humidity = humidity;
-    return r;
 }
 
 // The raw form: ":*" and 13 hexadecimal characters.
 //   1 direction (of 16)  2-3 wind (mph)  4-5 temperature + 56 (F)  10-13 rain (tenths of an inch)
-std::optional<HeardReading> read_raw(std::string_view line, const LocalTime& now) {
+// Fills `reading` when the line holds the form.
+void read_raw(std::string_view line, const LocalTime& now, std::optional<HeardReading>& reading) {
     const std::string_view data = line.substr(line.find(":*") + 2, 13);
-    if (data.size() < 13 || data.find("**") != npos) return std::nullopt;
-    HeardReading r;
+    if (data.size() < 13 || data.find("**") != npos) return;
+    HeardReading& r = reading.emplace();
     r.form = ReadingForm::raw;
     r.stamp = stamp_of(now);
     const std::size_t point = std::string_view("0123456789ABCDEF").find(data[0]);
@@ -220,36 +258,36 @@ std::optional<HeardReading> read_raw(std::string_view line, const LocalTime& now
     r.rain = without_blanks(format_plain(rain));
     if (r.rain.size() > 3) r.rain = "000";
     r.rain.insert(0, 3 - r.rain.size(), '0');
-    return r;  // pressure and humidity are not in this form
+    // Pressure and humidity are not in this form.
 }
 
 // The position form: body is the line from its first ":" without its last character.
 //   ":@DDHHMMzDDMM.mmN/DDDMM.mmW_DDD/SSSgGGGtTTTrRRRpPPPPPPPhHHbBBBBB..."
 //    1 2     8        17       27 28 29
-std::optional<HeardReading> read_position(std::string_view line) {
-    const std::size_t colon = line.find(':');
+// Fills `reading` when the line, whose first ":" stands at `colon`, holds the
+// form; each text is written in place.
+void read_position(std::string_view line, std::size_t colon, std::optional<HeardReading>& reading) {
     const std::string_view body = line.substr(colon, line.size() - 1 - colon);
-    const std::string_view degrees = mid(body, 29, 3);
-    const bool fits = (mid(body, 17, 1) == "N" || mid(body, 17, 1) == "S") &&
-                      (mid(body, 27, 1) == "W" || mid(body, 27, 1) == "E") &&
-                      mid(body, 28, 1) == "_" && degrees.size() == 3 &&
-                      std::all_of(degrees.begin(), degrees.end(), is_digit);
-    if (!fits) return std::nullopt;
+    constexpr std::size_t kLatitudeEnd = 16, kLongitudeEnd = 26, kSymbol = 27, kDegrees = 28;
+    const bool fits =
+        body.size() >= kDegrees + 3 && (body[kLatitudeEnd] == 'N' || body[kLatitudeEnd] == 'S') &&
+        (body[kLongitudeEnd] == 'W' || body[kLongitudeEnd] == 'E') && body[kSymbol] == '_' &&
+        is_digit(body[kDegrees]) && is_digit(body[kDegrees + 1]) && is_digit(body[kDegrees + 2]);
+    if (!fits) return;
 
-    HeardReading r;
+    HeardReading& r = reading.emplace();
     r.form = ReadingForm::position;
-    r.stamp = std::string(mid(body, 3, 6));
+    r.stamp = mid(body, 3, 6);
     const std::size_t symbol = body.find('_');
-    r.direction = compass_text(round_whole(received_number(body.substr(symbol + 1, 3)) / 1.4));
-    r.wind = std::string(mid(body, symbol + 6, 3));  // after "_DDD/"
+    r.direction = compass_point(round_whole(number_in(body.substr(symbol + 1, 3)) / 1.4));
     const LetterMarks marks = letter_marks(body);
-    if (marks.gust != npos) r.wind = three_after(body, marks.gust);  // the gust shown as wind
+    // The gust, where there is one, is shown as the wind after "_DDD/".
+    r.wind = marks.gust != npos ? three_after(body, marks.gust) : mid(body, symbol + 6, 3);
     r.temperature = three_after(body, marks.temperature);
     r.rain_hour = three_after(body, marks.rain_hour);
     r.rain = three_after(body, marks.rain);
     r.pressure = pressure_at(body, marks);
     r.humidity = humidity_at(body, marks);
-    return r;
 }
 
 // Callsigns compared in every table a reading is booked in: lengths and first
@@ -588,9 +626,7 @@ void book_reading(Node& node, const HeardReading& r, std::string_view received) 
 }  // namespace
 
 std::string compass_text(double scale_value) {
-    for (std::size_t i = 0; i < kCompassBounds.size(); ++i)
-        if (scale_value < kCompassBounds[i]) return kCompass[i];
-    return kCompass[0];
+    return compass_point(scale_value);
 }
 
 double received_number(std::string_view text) {
@@ -621,28 +657,34 @@ std::optional<float> humidity_in_text(std::string_view text) {
 }
 
 std::optional<HeardReading> read_heard_reading(std::string& line, const LocalTime& now) {
+    std::optional<HeardReading> reading;  // filled in place, and returned without a copy
     // A source of one character, or none at all, is no station.
-    auto has_source = [&line] {
-        const std::size_t gt = line.find('>');
-        return gt != npos && gt >= 2;
-    };
-    if (!has_source()) return std::nullopt;
+    std::size_t gt = line.find('>');
+    if (gt == npos || gt < 2) return reading;
+    const std::size_t size = line.size();
     const std::size_t blank = line.find(' ');
     if (blank != npos && blank + 1 > 20) line.resize(blank + 1);
     while (line.find("cmd:") != npos) {
         line.erase(0, 4);
-        if (line.size() < 4) return std::nullopt;
+        if (line.size() < 4) return reading;
     }
-    if (!has_source() || line.find(':') == npos) return std::nullopt;
+    if (line.size() != size) gt = line.find('>');  // cut: sought again
+    const std::size_t colon = line.find(':');
+    if (gt == npos || gt < 2 || colon == npos) return reading;
 
-    std::optional<HeardReading> reading;
-    if (line.find(":!!") != npos)
-        reading = read_data_logger(line, now);
-    else if (line.find(":*") != npos)
-        reading = read_raw(line, now);
+    // The forms by the first mark the line holds anywhere: ":!!", else ":*".
+    bool logger = false, raw = false;
+    for (std::size_t at = colon; at != npos && !logger; at = line.find(':', at + 1)) {
+        logger = line.compare(at + 1, 2, "!!") == 0;
+        raw = raw || line.compare(at + 1, 1, "*") == 0;
+    }
+    if (logger)
+        read_data_logger(line, now, reading.emplace());
+    else if (raw)
+        read_raw(line, now, reading);
     else
-        reading = read_position(line);
-    if (reading) reading->callsign = line.substr(0, line.find('>'));
+        read_position(line, colon, reading);
+    if (reading) reading->callsign.assign(line, 0, gt);
     return reading;
 }
 

@@ -1,6 +1,7 @@
 #include "packet/heard_line.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,31 +20,47 @@ namespace {
 constexpr std::size_t kOwnCallsignWidth = 9;
 constexpr std::size_t kSymbolAfterColon = 27;  // where a position report puts "_"
 
-bool holds(std::string_view line, std::string_view part) {
-    return line.find(part) != std::string_view::npos;
+// Searched on the line itself: the string's search skips to each candidate first character.
+bool holds(const std::string& line, std::string_view part) {
+    return line.find(part) != std::string::npos;
 }
 
-// The destination: the text between the first ">" and the next "," or ":".
-std::string_view destination_of(std::string_view line) {
+// The destination begins with "AP": the text between the first ">" and the next "," or ":".
+bool destination_begins_ap(const std::string& line) {
     const std::size_t gt = line.find('>');
-    if (gt == std::string_view::npos) return {};
-    const std::string_view rest = line.substr(gt + 1);
+    if (gt == std::string::npos) return false;
+    const std::string_view rest = std::string_view(line).substr(gt + 1);
     const auto end =
         std::find_if(rest.begin(), rest.end(), [](char c) { return c == ',' || c == ':'; });
-    return rest.substr(0, static_cast<std::size_t>(end - rest.begin()));
+    return rest.substr(0, static_cast<std::size_t>(end - rest.begin())).substr(0, 2) == "AP";
 }
 
 // APRS traffic: the word "APRS" anywhere, or a destination beginning with "AP"
 // as every APRS program's does today (APU25N, APX133, APN382, ...).
-bool is_aprs(std::string_view line) {
-    return holds(line, "APRS") || destination_of(line).substr(0, 2) == "AP";
+bool is_aprs(const std::string& line) {
+    return destination_begins_ap(line) || holds(line, "APRS");
 }
 
 // The weather symbol "_" stands 27 characters after the line's first ":".
-bool weather_symbol_placed(std::string_view line) {
+bool weather_symbol_placed(const std::string& line) {
     const std::size_t colon = line.find(':');
-    return colon != std::string_view::npos && colon + kSymbolAfterColon < line.size() &&
+    return colon != std::string::npos && colon + kSymbolAfterColon < line.size() &&
            line[colon + kSymbolAfterColon] == '_';
+}
+
+// "WX" anywhere, sought by its "X": far fewer lines hold an "X" than a "W".
+bool holds_wx(const std::string& line) {
+    for (std::size_t x = line.find('X', 1); x != std::string::npos; x = line.find('X', x + 1))
+        if (line[x - 1] == 'W') return true;
+    return false;
+}
+
+// Whether the line holds the own callsign as a message addressee: blank-padded to 9.
+bool holds_own_callsign(const std::string& line, const std::string& callsign) {
+    if (callsign.size() >= kOwnCallsignWidth) return holds(line, callsign);
+    char padded[kOwnCallsignWidth];
+    std::fill(std::copy(callsign.begin(), callsign.end(), padded), std::end(padded), ' ');
+    return holds(line, std::string_view(padded, kOwnCallsignWidth));
 }
 
 }  // namespace
@@ -62,14 +79,14 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
     bool read = count_heard_station(node);
     if (remote_controls) answer_wx_query(node);
     bool aprs = is_aprs(line);
-    bool wx = holds(line, "WX");
+    bool wx = holds_wx(line);
     if (aprs && weather_symbol_placed(line)) {
         const std::size_t before = line.size();
         read = decode_heard_beacon(node) || read;
         // The decoder may have cut the line; it only ever takes characters away.
         if (line.size() != before) {
             aprs = is_aprs(line);
-            wx = holds(line, "WX");
+            wx = holds_wx(line);
         }
     }
     if (remote_controls) toggle_wxnode(node);
@@ -78,10 +95,8 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
         // Copied only for the rare line that is stored or acknowledged.
         if (holds(line, "BLN")) {
             store_message(node, std::string(line));  // which raises message_waiting
-        } else {
-            std::string own = node.config.callsign;
-            if (own.size() < kOwnCallsignWidth) own.resize(kOwnCallsignWidth, ' ');
-            if (holds(line, own)) acknowledge_message(node, std::string(line));
+        } else if (holds_own_callsign(line, node.config.callsign)) {
+            acknowledge_message(node, std::string(line));
         }
     }
     // A reading decoded and shown above is refused here as a repeat of the last one.

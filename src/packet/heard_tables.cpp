@@ -53,16 +53,29 @@ struct HeardPath {
     bool gps = false;      // a "$GPGGA," position
 };
 
+// The entry counted under the name, or `used` when there is none.
+HeardStation* find_name(HeardStation* first, HeardStation* used, std::string_view name) {
+    // Every packet heard looks its stations up: the length and the first
+    // character sort out most entries, and callsigns are short.
+    const std::size_t size = name.size();
+    const char* const wanted = name.data();
+    for (; first != used; ++first) {
+        if (first->callsign.size() != size) continue;
+        const char* const have = first->callsign.data();
+        std::size_t i = 0;
+        while (i < size && have[i] == wanted[i]) ++i;
+        if (i == size) return first;
+    }
+    return used;
+}
+
 // One packet more for the name; a new name takes a free entry, or the place of
 // the station heard least recently when the table is full.
 void count_name(Node& node, std::string_view name, bool source, const HeardPath& path,
                 const std::string& now) {
     HeardStationTable& table = node.state.heard;
-    const auto used = table.entries.begin() + table.count;
-    // Every packet heard looks its stations up: the first character sorts out most entries.
-    const auto found = std::find_if(table.entries.begin(), used, [&name](const HeardStation& e) {
-        return e.callsign.size() == name.size() && e.callsign[0] == name[0] && e.callsign == name;
-    });
+    HeardStation* const used = table.entries.data() + table.count;
+    HeardStation* const found = find_name(table.entries.data(), used, name);
     if (found != used) {
         count_up(found->packets);
         found->last_heard = now;
@@ -80,21 +93,21 @@ void count_name(Node& node, std::string_view name, bool source, const HeardPath&
 }
 
 // The digipeater that relayed the line: the first element of the path that ends
-// with "*", taken without it. The path is the text before the first ":", less its
-// last two characters when it holds a "/", less the source and its ">".
-std::optional<std::string_view> digipeater_of(std::string_view line, std::size_t source_length) {
-    std::string_view path = line.substr(0, line.find(':'));
+// with "*", taken without it. The path is the text before the first ":" (at
+// `colon`), less its last two characters when it holds a "/", less the source and its ">".
+std::optional<std::string_view> digipeater_of(std::string_view line, std::size_t colon,
+                                              std::size_t source_length) {
+    std::string_view path = line.substr(0, colon);
     if (path.find('/') != npos) path.remove_suffix(std::min<std::size_t>(2, path.size()));
     path.remove_prefix(std::min(source_length + 1, path.size()));
-    if (path.find('*') == npos) return std::nullopt;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = std::min(path.find(',', start), path.size());
-        const std::string_view element = path.substr(start, end - start);
-        if (!element.empty() && element.back() == '*') return element.substr(0, element.size() - 1);
-        if (end == path.size()) return std::nullopt;
-        start = end + 1;
+    // Each "*" in turn: the first one that ends an element ends the digipeater.
+    for (std::size_t star = path.find('*'); star != npos; star = path.find('*', star + 1)) {
+        if (star + 1 < path.size() && path[star + 1] != ',') continue;
+        std::size_t start = star;
+        while (start > 0 && path[start - 1] != ',') --start;
+        return path.substr(start, star - start);
     }
+    return std::nullopt;
 }
 
 // Page rows: entries 1-22 on the left half, 23-44 on the right, of the page starting at `first`.
@@ -211,16 +224,20 @@ bool count_heard_station(Node& node) {
     if (gt == npos || gt < 2 || colon == npos || colon < 1) return false;
     if (gt > kLongestCallsign) return false;
     // Copied: the decoder below may cut the line it stands in.
-    std::string source = line.substr(0, gt);
-    if (source.back() == '*') source.pop_back();
+    char source_text[kLongestCallsign];
+    std::copy(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(gt), source_text);
+    std::string_view source(source_text, gt);
+    if (source.back() == '*') source.remove_suffix(1);
     if (!countable(source)) return false;
 
     // ":*" first: it is rare, and "APRS" is sought letter "A" after letter "A".
-    const std::size_t aprs = line.find(":*") != npos ? line.find("APRS") : npos;
-    const bool raw = aprs != npos && aprs >= 1 && decode_heard_beacon(node);
+    const std::size_t aprs = line.find(":*", colon) != npos ? line.find("APRS") : npos;
+    const bool tried = aprs != npos && aprs >= 1;
+    const bool raw = tried && decode_heard_beacon(node);
 
     // The decoder may have cut the line: the path is read from what is left.
-    const std::optional<std::string_view> digipeater = digipeater_of(line, source.size());
+    const std::optional<std::string_view> digipeater =
+        digipeater_of(line, tried ? line.find(':') : colon, source.size());
     const HeardPath path{digipeater.has_value(), line.find("$GPGGA,") != npos};
     const std::string now = hours_minutes_text(node.platform.clock.now());
     count_name(node, source, true, path, now);

@@ -27,7 +27,7 @@ constexpr int kTextLength = 58;
 constexpr std::size_t kLongestId = 5;  // characters of a message ID
 constexpr double kRepeatSeconds = 180;
 const std::string kMessageFile = "MSG.ZPX";
-const std::string kPrompt = "cmd:";
+constexpr std::string_view kPrompt = "cmd:";
 
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -101,7 +101,12 @@ void compose(Node& node) {
 // TNC's prompts before it dropped.
 std::string_view packet_of(std::string_view line) {
     if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
-    while (line.substr(0, kPrompt.size()) == kPrompt) line.remove_prefix(kPrompt.size());
+    // Compared in place, a fixed length: every packet heard asks this.
+    auto at_prompt = [](std::string_view text) {
+        return text.size() >= kPrompt.size() &&
+               std::equal(kPrompt.begin(), kPrompt.end(), text.begin());
+    };
+    while (at_prompt(line)) line.remove_prefix(kPrompt.size());
     return line;
 }
 
@@ -169,11 +174,13 @@ bool is_own_packet(const Node& node, const std::string& line) {
     std::string_view own = node.config.callsign;
     own = own.substr(0, own.find_last_not_of(' ') + 1);
     const std::string_view packet = packet_of(line);
-    const std::size_t arrow = packet.find('>');
-    if (own.empty() || arrow == std::string_view::npos || arrow != own.size()) return false;
+    // The packet's first ">" must stand right after the callsign: the callsign
+    // holds none, and the packet has one just past it.
+    if (own.empty() || packet.size() <= own.size() || packet[own.size()] != '>') return false;
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return std::equal(own.begin(), own.end(), packet.begin(),
-                      [&upper](char a, char b) { return upper(a) == upper(b); });
+    for (std::size_t i = 0; i < own.size(); ++i)
+        if (own[i] == '>' || upper(own[i]) != upper(packet[i])) return false;
+    return true;
 }
 
 void acknowledge_message(Node& node, const std::string& line) {
