@@ -30,8 +30,8 @@ namespace zephyx {
 //   "/" position with time stamp; day, hour and minute
 std::string three_digit_text(std::int16_t whole) {
     char digits[8];
-    const auto size = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    const auto size =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
     std::string text(size < 3 ? 3 - size : 0, '0');
     text.append(digits, size);
     return text;

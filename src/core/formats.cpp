@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -457,33 +458,36 @@ char* write_picture(char* at, const NumberPicture& layout, double value) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     static constexpr std::uint32_t kUnits[] = {1,      10,      100,      1000,     10000,
                                                100000, 1000000, 10000000, 100000000};
+    if (!layout.quick) return nullptr;
     const int decimals = layout.decimals;
-    if (layout.text.size() > NumberPicture::quick_size || decimals > 8) return nullptr;
     const float stored = static_cast<float>(value);
     const double exact = std::fabs(static_cast<double>(stored)) * kPowers[decimals];
     if (!(exact < 4e9)) return nullptr;  // also an infinity or no number
     const auto scaled = static_cast<std::uint32_t>(static_cast<std::int64_t>(exact + 0.5));
     const std::uint32_t unit = kUnits[decimals];
-    char whole_digits[10];  // backwards
-    int count = 0;
-    for (std::uint32_t whole = scaled / unit; whole != 0; whole /= 10)
-        whole_digits[count++] = static_cast<char>('0' + whole % 10);
-    if (count == 0) whole_digits[count++] = '0';
+    std::uint32_t whole = scaled / unit;
     const bool negative = stored < 0 && scaled != 0;
-    const int sign = negative ? 1 : 0;
-    if (sign + count > layout.positions) return nullptr;
-    const char* picture = layout.text.data();
-    at = std::copy_n(picture, layout.start, at);
-    at = std::fill_n(at, layout.positions - sign - count, ' ');
-    if (negative) *at++ = '-';
-    while (count > 0) *at++ = whole_digits[--count];
+    // The whole digits (a lone 0 for none) and the sign must fit the positions.
+    int count = 1;
+    while (count < NumberPicture::quick_digits + 1 && whole >= kUnits[count]) ++count;
+    if (count + (negative ? 1 : 0) > layout.positions) return nullptr;
+
+    // The picture with blanks over the positions, then the digits from the right.
+    std::memcpy(at, layout.chars.data(), NumberPicture::quick_size);
+    char* const field = at + layout.start;
+    char* digit = field + layout.positions;
+    do {
+        *--digit = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) digit[-1] = '-';
     if (layout.has_point) {
-        *at++ = '.';
         std::uint32_t places = scaled % unit;
-        for (int i = decimals; i-- > 0; places /= 10) at[i] = static_cast<char>('0' + places % 10);
-        at += decimals;
+        char* place = field + layout.positions + 1 + decimals;
+        for (int i = 0; i < decimals; ++i, places /= 10)
+            *--place = static_cast<char>('0' + places % 10);
     }
-    return std::copy(picture + layout.end, picture + layout.text.size(), at);
+    return at + layout.text.size();
 }
 
 void append_picture(std::string& out, const NumberPicture& layout, double value) {
@@ -497,7 +501,7 @@ void append_picture(std::string& out, const NumberPicture& layout, double value)
     const float stored = static_cast<float>(value);
     if (!std::isfinite(stored)) throw Fault(FaultCode::numeric_overflow, "numeric overflow");
     // A number that fits its field takes exactly the picture's room.
-    if (picture.size() <= NumberPicture::quick_size) {
+    if (layout.quick) {
         char text[NumberPicture::quick_size];
         if (const char* at = write_picture(text, layout, value)) {
             out.append(text, static_cast<std::size_t>(at - text));

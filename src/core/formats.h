@@ -3,6 +3,7 @@
 // screen, the TNC and the data files, and how they are read back. Every
 // floating-point value is single precision (7 significant digits); every text
 // is a string of code page 437 bytes.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -80,14 +81,18 @@ void append_picture(std::string& out, std::string_view picture, double value);
 // A picture's layout, read once for pictures that print many numbers (a
 // constant one is read when the program is compiled).
 struct NumberPicture {
-    // Pictures up to this long are written on the stack when the number fits.
+    // Pictures up to this long, with fields of up to eight digits either side
+    // of the point, are written from a copy kept here when the number fits.
     static constexpr std::size_t quick_size = 32;
+    static constexpr int quick_digits = 8;
     std::string_view text;
     std::size_t start = 0;  // the digit field's first character
     std::size_t end = 0;    // the first character after it
     int positions = 0;      // "#"s before the point
     int decimals = 0;       // "#"s after it
     bool has_point = false;
+    bool quick = false;                    // written by write_picture
+    std::array<char, quick_size> chars{};  // the picture, when quick (see below)
 
     // Fault 5 when the picture has no digit position.
     constexpr explicit NumberPicture(std::string_view picture) : text(picture) {
@@ -109,6 +114,12 @@ struct NumberPicture {
                 ++decimals;
             }
         }
+        quick = text.size() <= quick_size && positions <= quick_digits && decimals <= quick_digits;
+        // Blanks stand where the whole digits go: a short number leaves them.
+        if (quick)
+            for (std::size_t i = 0; i < text.size(); ++i)
+                chars[i] =
+                    i >= start && i < start + static_cast<std::size_t>(positions) ? ' ' : text[i];
     }
 
   private:
@@ -116,9 +127,10 @@ struct NumberPicture {
 };
 // append_picture with the picture's layout already read.
 void append_picture(std::string& out, const NumberPicture& picture, double value);
-// Writes the number laid into a picture of at most quick_size characters at
-// `at` when it fits the field (exactly the picture's length) and returns the
-// end; nullptr, writing nothing, for every other case.
+// Writes the number laid into a quick picture at `at`, which has room for
+// quick_size characters, when it fits the field (the text is exactly the
+// picture's length) and returns the text's end; nullptr for every other case,
+// with the room's characters undefined.
 char* write_picture(char* at, const NumberPicture& picture, double value);
 
 // --- Reading ---

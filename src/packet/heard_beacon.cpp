@@ -27,7 +27,7 @@ constexpr std::size_t npos = std::string::npos;
 constexpr int kLowerTop = 15;
 constexpr int kLowerBottom = 22;
 constexpr std::uint8_t kReadingColour = 0x17;  // white on blue
-constexpr double kTooHot = 200;  // degrees F: such a reading is booked, not shown
+constexpr double kTooHot = 200;                // degrees F: such a reading is booked, not shown
 constexpr float kMillibarTenthsPerInch = 338.639f;  // tenths of a millibar in an inch of mercury
 constexpr std::size_t kLogLine = 80;                // a longer line goes to BEACON.LOG in two
 constexpr std::size_t kLogFirstPart = 79;
@@ -414,6 +414,7 @@ class QuickRow {
     }
     bool at(int column, const NumberPicture& picture, double value) {
         if (!reach(column) || size_ + picture.text.size() > Screen::columns) return false;
+        // write_picture takes the room of a whole quick picture.
         const char* end = write_picture(text_ + size_, picture, value);
         if (end == nullptr) return false;
         size_ = static_cast<std::size_t>(end - text_);
@@ -429,7 +430,7 @@ class QuickRow {
         size_ = first;
         return true;
     }
-    char text_[Screen::columns];
+    char text_[Screen::columns + NumberPicture::quick_size];
     std::size_t size_ = 0;
 };
 
@@ -465,7 +466,8 @@ void show_reading(Node& node, const HeardReading& r, double temperature, double 
     const int row = std::max<int>(node.state.lower_row, kLowerTop);
     if (QuickRow quick; quick_reading_row(node, r, temperature, wind, quick)) {
         const std::string_view text = quick.text();
-        const int next = screen.print_rows(kLowerTop, kLowerBottom, row, kReadingColour, {&text, 1});
+        const int next =
+            screen.print_rows(kLowerTop, kLowerBottom, row, kReadingColour, {&text, 1});
         node.state.lower_row = static_cast<std::int16_t>(std::min(next, kLowerBottom));
         return;
     }

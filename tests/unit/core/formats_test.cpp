@@ -272,6 +272,22 @@ TEST(FormatPicture, SignsZerosAndOverflow) {
     }
 }
 
+// Short pictures are written from a kept copy; a picture padded past that
+// length goes the long way. Both must lay every number out alike.
+TEST(FormatPicture, ShortAndLongPicturesAgree) {
+    const std::string padding(40, '*');
+    for (const char* picture : {"###.#", "##.## ", "###.#%", "###%", "###.##/", "Inside: ###", "#",
+                                ".##", "########.########"}) {
+        for (double value : {0.0,    0.04,    0.05,  -0.05,       0.5,   1.0,    9.95,   -9.95,
+                             12.345, -12.345, 72.46, 99.995,      100.0, 999.95, -999.5, 1234.5,
+                             29.921, 1e7,     -1e8,  123456789.0, 4.5e9, 3.3e38}) {
+            SCOPED_TRACE(std::string(picture) + " " + std::to_string(value));
+            EXPECT_EQ(format_picture(std::string(picture) + padding, value),
+                      format_picture(picture, value) + padding);
+        }
+    }
+}
+
 TEST(FormatPicture, FaultsForMissingFieldAndNonFiniteValues) {
     EXPECT_EQ(fault_of([] { format_picture("MPH", 5); }), 5);
     EXPECT_EQ(fault_of([] { format_picture("", 5); }), 5);
