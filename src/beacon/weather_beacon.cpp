@@ -42,7 +42,10 @@ std::string beacon_speed_text(float mph) {
 }
 
 std::string beacon_temperature_text(float fahrenheit) {
-    const std::int16_t whole = to_int16(round_whole(fahrenheit));
+    return whole_temperature_text(to_int16(round_whole(fahrenheit)));
+}
+
+std::string whole_temperature_text(std::int16_t whole) {
     // "-5" -> "-05": every temperature field is three characters
     if (whole < 0 && whole > -10) return {'-', '0', static_cast<char>('0' - whole)};
     if (whole < 0) return std::to_string(whole);

@@ -15,6 +15,8 @@ std::string three_digit_text(std::int16_t whole);
 std::string beacon_speed_text(float mph);
 // Temperature field: whole degrees Fahrenheit, three characters ("072", "-05", "-15").
 std::string beacon_temperature_text(float fahrenheit);
+// The same for whole degrees.
+std::string whole_temperature_text(std::int16_t whole);
 // Rain field from gauge counts: hundredths of an inch in three digits; "999"
 // when it does not fit, "000" below zero.
 std::string beacon_rain_text(float counts, std::int16_t rain_gauge_factor);

@@ -700,12 +700,16 @@ HeardReading heard_reading_of(const AprsWeather& w, const LocalTime& now) {
         r.stamp = stamp_of(now);
         if (w.stamp.size() == 4) r.stamp.replace(2, 4, w.stamp);  // the day it was heard
     }
-    r.direction =
-        w.direction_degrees ? compass_text(round_whole(*w.direction_degrees / 1.4)) : kMissing;
-    r.wind = w.gust_mph   ? beacon_speed_text(*w.gust_mph)
-             : w.wind_mph ? beacon_speed_text(*w.wind_mph)
-                          : kMissing;
-    r.temperature = w.temperature_f ? beacon_temperature_text(*w.temperature_f) : kMissing;
+    // Whole numbers make the same texts as the beacon makes of them.
+    r.direction = w.direction_degrees ? compass_point(round_whole(*w.direction_degrees / 1.4))
+                                      : kMissing.c_str();
+    if (w.gust_mph)
+        r.wind = three_digit_text(*w.gust_mph);
+    else if (w.wind_mph)
+        r.wind = beacon_speed_text(*w.wind_mph);
+    else
+        r.wind = kMissing;
+    r.temperature = w.temperature_f ? whole_temperature_text(*w.temperature_f) : kMissing;
     r.rain_hour = w.rain_hour ? three_digit_text(*w.rain_hour) : kMissing;
     r.rain = w.rain_midnight ? three_digit_text(*w.rain_midnight)
              : w.rain_day    ? three_digit_text(*w.rain_day)
