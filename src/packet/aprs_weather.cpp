@@ -98,7 +98,6 @@ enum ThreeDigitField : std::uint8_t {
     kRainMidnight,
     kSkipped,
     kThreeDigitFields,
-    kNoField = kThreeDigitFields,
 };
 
 // The values as they are read, each as the reading holds it.
@@ -134,42 +133,68 @@ void keep_wind(Values& w, float mph) {
     if (!w.wind_mph) w.wind_mph = mph;
 }
 
-// Four characters as one number, the first in the lowest byte.
-std::uint32_t four_at(const char* p) {
+// Four or eight characters as one number, the first in the lowest byte.
+inline std::uint32_t four_at(const char* p) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
 }
 
+inline std::uint64_t eight_at(const char* p) {
+    return std::uint64_t{four_at(p)} | std::uint64_t{four_at(p + 4)} << 32;
+}
+
 // Whether the bytes of `x` marked by their top bit in `tops` are all digits: a
 // byte below "0" borrows into its top bit, one above "9" carries into it. A
 // byte that is no digit may spill into the bytes above it, but is caught itself.
-bool digits_under(std::uint32_t x, std::uint32_t tops) {
-    const std::uint32_t ones = tops >> 7;
+template <typename Word>
+bool digits_under(Word x, Word tops) {
+    const Word ones = tops >> 7;
     return (((x + 0x46 * ones) | (x - 0x30 * ones)) & tops) == 0;
 }
 
-constexpr std::uint32_t kLowThree = 0x00808080;   // "ddd" and one more
-constexpr std::uint32_t kHighThree = 0x80808000;  // a letter and "ddd"
-constexpr std::uint32_t kMiddleTwo = 0x00808000;  // a letter, "dd" and one more
-constexpr std::uint32_t kThreeDots = 0x2E2E2E;    // "..." as the upper bytes shifted down
+constexpr std::uint32_t kHighThree = 0x80808000;           // a letter and "ddd"
+constexpr std::uint32_t kMiddleTwo = 0x00808000;           // a letter, "dd" and one more
+constexpr std::uint32_t kThreeDots = 0x2E2E2E;             // "..." as the upper bytes shifted down
+constexpr std::uint64_t kWindDigits = 0x0080808000808080;  // "ddd/ddd" and one more
+constexpr std::uint64_t kPressureDigits = 0x0000808080808000;  // "bddddd" and two more
 
-// The number of three digits in bytes `first` to `first + 2` of `x`.
-int three_digits_from(std::uint32_t x, int first) {
-    x >>= 8 * first;
-    return static_cast<int>((x & 0xF) * 100 + ((x >> 8) & 0xF) * 10 + ((x >> 16) & 0xF));
+// The number of three digits in bytes 1 to 3 of `x`.
+int three_digits_after_letter(std::uint32_t x) {
+    return static_cast<int>(((x >> 8) & 0xF) * 100 + ((x >> 16) & 0xF) * 10 + ((x >> 24) & 0xF));
+}
+
+// The number of up to eight digits, the first in the lowest byte and leading
+// bytes zero: pairs of digits first, then fours, then the eight.
+std::uint32_t eight_digits_value(std::uint64_t x) {
+    x &= 0x0F0F0F0F0F0F0F0F;
+    x = x * 10 + (x >> 8);
+    x = (x & 0x00FF00FF00FF00FF) * 100 + ((x >> 16) & 0x00FF00FF00FF00FF);
+    x = (x & 0x0000FFFF0000FFFF) * 10000 + ((x >> 32) & 0x0000FFFF0000FFFF);
+    return static_cast<std::uint32_t>(x);
+}
+
+// The numbers of three digits in bytes 0 to 2 and 4 to 6 of `x`, in the low and
+// the high half of the result: both are worked out at once, pairs of digits first.
+std::uint64_t three_digit_pair(std::uint64_t x) {
+    const std::uint64_t digits = x & 0x000F0F0F000F0F0F;
+    const std::uint64_t tens = (digits * 10 + (digits >> 8)) & 0x000000FF000000FF;
+    return tens * 10 + ((digits >> 16) & 0x0000000F0000000F);
 }
 
 // "ddd/sss": wind direction in degrees and sustained speed in mph, each three
 // digits, dots or blanks. Consumed only when it stands there whole.
 const char* read_wind_pair(const char* p, const char* end, Values& w) {
     if (end - p < 7 || p[3] != '/') return p;
-    const std::uint32_t direction_chars = four_at(p), speed_chars = four_at(p + 3);
-    if (digits_under(direction_chars, kLowThree) && digits_under(speed_chars, kHighThree)) {
-        keep_direction(w, three_digits_from(direction_chars, 0));
-        keep_wind(w, static_cast<float>(three_digits_from(speed_chars, 1)));
-        return p + 7;
+    if (end - p >= 8) {
+        const std::uint64_t x = eight_at(p);
+        if (digits_under(x, kWindDigits)) {
+            const std::uint64_t values = three_digit_pair(x);
+            keep_direction(w, static_cast<int>(values & 0xFFFF));
+            keep_wind(w, static_cast<float>(values >> 32));
+            return p + 7;
+        }
     }
     const int direction = digits3(p, end);
     if (direction == kDamaged) return p;
@@ -214,7 +239,12 @@ int read_humidity(const char* p, const char* end, Values& w) {
     return 2;
 }
 
-// The three-digit field a letter starts, or kNoField.
+// What a letter starts among the common forms of a field: a three-digit
+// field, humidity, pressure, or none of them.
+constexpr std::uint8_t kHumidity = kThreeDigitFields;
+constexpr std::uint8_t kPressure = kThreeDigitFields + 1;
+constexpr std::uint8_t kNoField = kThreeDigitFields + 2;
+
 constexpr std::array<std::uint8_t, 256> kFieldOf = [] {
     std::array<std::uint8_t, 256> fields{};
     for (std::uint8_t& f : fields) f = kNoField;
@@ -226,8 +256,43 @@ constexpr std::array<std::uint8_t, 256> kFieldOf = [] {
     fields['L'] = kSkipped;
     fields['l'] = kSkipped;
     fields['#'] = kSkipped;
+    fields['h'] = kHumidity;
+    fields['b'] = kPressure;
     return fields;
 }();
+
+// The fields in their common forms, read from four or eight characters at
+// once: a letter and three digits or dots, humidity of two digits, pressure of
+// five. Where they stop: at the first field of another form, or near the end.
+const char* read_common_fields(const char* p, const char* end, Values& w) {
+    while (end - p >= 4) {
+        const std::uint32_t x = four_at(p);
+        const unsigned field = kFieldOf[x & 0xFF];
+        if (field < kThreeDigitFields) {
+            if (digits_under(x, kHighThree)) {
+                keep_first(w.field[field], three_digits_after_letter(x));
+            } else if ((x >> 8) != kThreeDots) {
+                return p;
+            }
+            p += 4;
+        } else if (field == kHumidity) {
+            // Two digits, and no third: "h097" is read the careful way.
+            if (!digits_under(x, kMiddleTwo) || is_digit(static_cast<char>(x >> 24))) return p;
+            const int two = static_cast<int>(((x >> 8) & 0xF) * 10 + ((x >> 16) & 0xF));
+            keep_first(w.humidity_percent, two == 0 ? 100 : two);
+            p += 3;
+        } else if (field == kPressure && end - p >= 8) {
+            const std::uint64_t x8 = eight_at(p);
+            if (!digits_under(x8, kPressureDigits)) return p;
+            const std::uint32_t value = eight_digits_value((x8 >> 8) << 24);
+            if (value > 0 && !w.pressure_mb) w.pressure_mb = static_cast<float>(value) / 10;
+            p += 6;
+        } else {
+            return p;
+        }
+    }
+    return p;
+}
 
 // The weather fields, each a letter and its value, in any order:
 //   c direction  s speed (after c) or snow  g gust  t temperature  r p P rain
@@ -237,43 +302,11 @@ constexpr std::array<std::uint8_t, 256> kFieldOf = [] {
 void read_fields(const char* p, const char* end, Values& w) {
     bool after_direction = false;  // "s" right after "c" is the wind speed, elsewhere snow
     while (p < end) {
-        // The common forms first, read from four characters at once: a letter
-        // and three digits or dots, humidity of two digits, pressure of five.
-        if (end - p >= 4) {
-            const std::uint32_t x = four_at(p);
-            const unsigned letter = x & 0xFF;
-            const unsigned field = kFieldOf[letter];
-            if (field != kNoField) {
-                if (digits_under(x, kHighThree)) {
-                    keep_first(w.field[field], three_digits_from(x, 1));
-                    after_direction = false;
-                    p += 4;
-                    continue;
-                }
-                if ((x >> 8) == kThreeDots) {
-                    after_direction = false;
-                    p += 4;
-                    continue;
-                }
-            } else if (letter == 'h') {
-                if (digits_under(x, kMiddleTwo) && !is_digit(p[3])) {
-                    const int two = static_cast<int>(((x >> 8) & 0xF) * 10 + ((x >> 16) & 0xF));
-                    keep_first(w.humidity_percent, two == 0 ? 100 : two);
-                    after_direction = false;
-                    p += 3;
-                    continue;
-                }
-            } else if (letter == 'b') {
-                if (end - p >= 6 && digits_under(x, kHighThree) && is_digit(p[4]) &&
-                    is_digit(p[5])) {
-                    const int value =
-                        three_digits_from(x, 1) * 100 + (p[4] - '0') * 10 + (p[5] - '0');
-                    if (value > 0 && !w.pressure_mb) w.pressure_mb = static_cast<float>(value) / 10;
-                    after_direction = false;
-                    p += 6;
-                    continue;
-                }
-            }
+        const char* const common_end = read_common_fields(p, end, w);
+        if (common_end != p) {
+            after_direction = false;
+            p = common_end;
+            if (p == end) return;
         }
         const char letter = *p++;
         const bool speed_follows = after_direction;
