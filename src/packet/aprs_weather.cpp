@@ -134,14 +134,14 @@ void keep_wind(Values& w, float mph) {
 }
 
 // Four or eight characters as one number, the first in the lowest byte.
-inline std::uint32_t four_at(const char* p) {
+std::uint32_t four_at(const char* p) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
 }
 
-inline std::uint64_t eight_at(const char* p) {
+std::uint64_t eight_at(const char* p) {
     return std::uint64_t{four_at(p)} | std::uint64_t{four_at(p + 4)} << 32;
 }
 
@@ -385,8 +385,8 @@ void read_fields(const char* p, const char* end, Values& w) {
 // time stamp.
 bool read_time_stamp(const char* p, const char* end, Scan& s) {
     if (end - p < 7) return false;
-    if (!(class_of(p[0]) & class_of(p[1]) & class_of(p[2]) & class_of(p[3]) & class_of(p[4]) &
-          class_of(p[5]) & kDigit))
+    if (!digits_under(four_at(p), std::uint32_t{0x80808080}) ||
+        !digits_under(four_at(p + 3), std::uint32_t{0x00808080}))
         return false;
     if (p[6] == 'z' || p[6] == '/') {
         s.stamp_size = 6;
@@ -479,9 +479,7 @@ bool read_object(const char* text, const char* end, Scan& s) {
 // Positionless weather: "_" + MMDDhhmm, then the fields from "c" on.
 bool read_positionless(const char* text, const char* end, Scan& s) {
     if (end - text < 9) return false;
-    if (!(class_of(text[1]) & class_of(text[2]) & class_of(text[3]) & class_of(text[4]) &
-          class_of(text[5]) & class_of(text[6]) & class_of(text[7]) & class_of(text[8]) & kDigit))
-        return false;
+    if (!digits_under(eight_at(text + 1), std::uint64_t{0x8080808080808080})) return false;
     s.stamp = text + 3;  // DDhhmm
     s.stamp_size = 6;
     read_fields(text + 9, end, s.w);
