@@ -580,47 +580,22 @@ bool carries_a_value(const Values& w) {
            w.field[kRainDay] || w.field[kRainMidnight] || w.humidity_percent || w.pressure_mb;
 }
 
-// The reading of the values, with its strings taken from the line, built
-// where it is returned: a compiler that can initialize the record from a list
-// in parentheses makes each string straight in place.
-#if defined(__cpp_aggregate_paren_init) && __cpp_aggregate_paren_init >= 201902L
-
-// Characters of the line, made straight into one of the reading's strings.
-struct Chars {
-    std::string_view text;
-    operator std::string() const { return std::string(text); }
-};
-
+// The reading of the values, with its strings taken from the line.
 std::optional<AprsWeather> reading_of(const Values& w, std::string_view callsign,
                                       std::string_view stamp) {
-    return std::optional<AprsWeather>(
-        std::in_place, Chars{callsign}, Chars{stamp}, w.direction_degrees, w.wind_mph,
-        w.field[kGust], w.field[kTemperature], w.field[kRainHour], w.field[kRainDay],
-        w.field[kRainMidnight], w.humidity_percent, w.pressure_mb, w.inside_f);
+    return AprsWeather{.callsign = std::string(callsign),
+                       .stamp = std::string(stamp),
+                       .direction_degrees = w.direction_degrees,
+                       .wind_mph = w.wind_mph,
+                       .gust_mph = w.field[kGust],
+                       .temperature_f = w.field[kTemperature],
+                       .rain_hour = w.field[kRainHour],
+                       .rain_day = w.field[kRainDay],
+                       .rain_midnight = w.field[kRainMidnight],
+                       .humidity_percent = w.humidity_percent,
+                       .pressure_mb = w.pressure_mb,
+                       .inside_f = w.inside_f};
 }
-
-#else
-
-std::optional<AprsWeather> reading_of(const Values& w, std::string_view callsign,
-                                      std::string_view stamp) {
-    std::optional<AprsWeather> reading(std::in_place);
-    AprsWeather& r = *reading;
-    r.callsign.assign(callsign.data(), callsign.size());
-    r.stamp.assign(stamp.data(), stamp.size());
-    r.direction_degrees = w.direction_degrees;
-    r.wind_mph = w.wind_mph;
-    r.gust_mph = w.field[kGust];
-    r.temperature_f = w.field[kTemperature];
-    r.rain_hour = w.field[kRainHour];
-    r.rain_day = w.field[kRainDay];
-    r.rain_midnight = w.field[kRainMidnight];
-    r.humidity_percent = w.humidity_percent;
-    r.pressure_mb = w.pressure_mb;
-    r.inside_f = w.inside_f;
-    return reading;
-}
-
-#endif
 
 }  // namespace
 
