@@ -464,8 +464,26 @@ char* write_picture(char* at, const NumberPicture& layout, double value) {
     const double exact = std::fabs(static_cast<double>(stored)) * kPowers[decimals];
     if (!(exact < 4e9)) return nullptr;  // also an infinity or no number
     const auto scaled = static_cast<std::uint32_t>(static_cast<std::int64_t>(exact + 0.5));
-    const std::uint32_t unit = kUnits[decimals];
-    std::uint32_t whole = scaled / unit;
+    // Divisions by a constant are multiplications: the usual places get their own.
+    std::uint32_t whole = 0;
+    std::uint32_t places = 0;
+    switch (decimals) {
+        case 0:
+            whole = scaled;
+            break;
+        case 1:
+            whole = scaled / 10;
+            places = scaled % 10;
+            break;
+        case 2:
+            whole = scaled / 100;
+            places = scaled % 100;
+            break;
+        default:
+            whole = scaled / kUnits[decimals];
+            places = scaled % kUnits[decimals];
+            break;
+    }
     const bool negative = stored < 0 && scaled != 0;
     // The whole digits (a lone 0 for none) and the sign must fit the positions.
     int count = 1;
@@ -482,7 +500,6 @@ char* write_picture(char* at, const NumberPicture& layout, double value) {
     } while (whole != 0);
     if (negative) digit[-1] = '-';
     if (layout.has_point) {
-        std::uint32_t places = scaled % unit;
         char* place = field + layout.positions + 1 + decimals;
         for (int i = 0; i < decimals; ++i, places /= 10)
             *--place = static_cast<char>('0' + places % 10);
