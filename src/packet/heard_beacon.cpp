@@ -360,19 +360,28 @@ constexpr NumberPicture kRainPicture("##.##");
 constexpr NumberPicture kInsidePicture("Inside: ###");
 
 // A line printed from column 1, each item at its column (or at that column of
-// the next row when the row is already past it); rows longer than 80 wrap as
-// printing wraps them. Items are written straight into the text, and the rows
-// go to the screen together.
+// the next row when the row is already past it) or right after the last one;
+// rows longer than 80 wrap as printing wraps them. Items are written straight
+// into the text, and the rows go to the screen together.
 class ColumnPrinter {
   public:
     ColumnPrinter() { text_.reserve(2 * Screen::columns); }
-    // The row, continued with blanks up to `column`, for the item to be appended.
-    std::string& at(int column) {
-        if (next_column() > column) end_row();
-        text_.append(static_cast<std::size_t>(column - next_column()), ' ');
-        return text_;
+    bool at(int column, std::string_view text) {
+        reach(column);
+        return then(text);
     }
-    void at(int column, std::string_view text) { at(column) += text; }
+    bool at(int column, const NumberPicture& picture, double value) {
+        reach(column);
+        return then(picture, value);
+    }
+    bool then(std::string_view text) {
+        text_ += text;
+        return true;
+    }
+    bool then(const NumberPicture& picture, double value) {
+        append_picture(text_, picture, value);
+        return true;
+    }
     // Ends the last row and prints the rows from column 1 of `row` inside the area.
     int print(Screen& screen, int top, int bottom, int row, std::uint8_t attribute) {
         end_row();
@@ -388,6 +397,11 @@ class ColumnPrinter {
   private:
     // Each item ends a row at most once: a reading's line has fewer than this.
     static constexpr std::size_t kMostRows = 16;
+    // The row, continued with blanks up to `column`.
+    void reach(int column) {
+        if (next_column() > column) end_row();
+        text_.append(static_cast<std::size_t>(column - next_column()), ' ');
+    }
     void end_row() {
         ends_[count_++] = text_.size();
         row_start_ = text_.size();
@@ -402,18 +416,23 @@ class ColumnPrinter {
     std::size_t count_ = 0;
 };
 
-// A row of at most 80 characters whose items are each written at their column.
+// The usual line, written into one row of at most 80 characters: each item
+// false when the row already reaches its column, when it would pass the row's
+// end, or when its number does not fit its picture.
 class QuickRow {
   public:
-    // False when the row already reaches the column or the text would pass the row's end.
-    bool at(int column, std::string_view text) {
-        if (!reach(column) || size_ + text.size() > Screen::columns) return false;
+    bool at(int column, std::string_view text) { return reach(column) && then(text); }
+    bool at(int column, const NumberPicture& picture, double value) {
+        return reach(column) && then(picture, value);
+    }
+    bool then(std::string_view text) {
+        if (size_ + text.size() > Screen::columns) return false;
         size_ =
             static_cast<std::size_t>(std::copy(text.begin(), text.end(), text_ + size_) - text_);
         return true;
     }
-    bool at(int column, const NumberPicture& picture, double value) {
-        if (!reach(column) || size_ + picture.text.size() > Screen::columns) return false;
+    bool then(const NumberPicture& picture, double value) {
+        if (size_ + picture.text.size() > Screen::columns) return false;
         // write_picture takes the room of a whole quick picture.
         const char* end = write_picture(text_ + size_, picture, value);
         if (end == nullptr) return false;
@@ -434,10 +453,11 @@ class QuickRow {
     std::size_t size_ = 0;
 };
 
-// The usual reading's line (a callsign of up to ten characters, every number
-// in its field) written straight into a row; false for the rest.
-bool quick_reading_row(Node& node, const HeardReading& r, double temperature, double wind,
-                       QuickRow& row) {
+// The reading's line laid out in a ColumnPrinter or a QuickRow; false when
+// the QuickRow refused an item.
+template <typename Row>
+bool lay_out_reading(Node& node, const HeardReading& r, double temperature, double wind, Row& row) {
+    // APRS weather shows what it lacks as dots, right-aligned in the number's place.
     auto known = [&r](const std::string& text) {
         return r.form != ReadingForm::aprs || has_digit(text);
     };
@@ -449,11 +469,12 @@ bool quick_reading_row(Node& node, const HeardReading& r, double temperature, do
     ok = ok && (!r.humidity         ? row.at(46, "....")
                 : *r.humidity > 100 ? row.at(45, kTenthsHumidityPicture, *r.humidity / 10)
                                     : row.at(45, kHumidityPicture, *r.humidity));
+    // The rain since midnight follows the last hour's whatever its length.
     ok =
         ok && (known(r.rain_hour) ? row.at(52, kRainHourPicture, received_number(r.rain_hour) / 100)
                                   : row.at(52, "  ..../"));
-    ok = ok && (known(r.rain) ? row.at(59, kRainPicture, received_number(r.rain) / 100)
-                              : row.at(59, " ...."));
+    ok = ok && (known(r.rain) ? row.then(kRainPicture, received_number(r.rain) / 100)
+                              : row.then(" ...."));
     if (!ok) return false;
     if (r.inside) return row.at(68, kInsidePicture, *r.inside);
     if (node.state.monitor_mode) return row.at(71, time_of_day(node));
@@ -464,54 +485,15 @@ bool quick_reading_row(Node& node, const HeardReading& r, double temperature, do
 void show_reading(Node& node, const HeardReading& r, double temperature, double wind) {
     Screen& screen = node.screen;
     const int row = std::max<int>(node.state.lower_row, kLowerTop);
-    if (QuickRow quick; quick_reading_row(node, r, temperature, wind, quick)) {
+    int next = 0;
+    if (QuickRow quick; lay_out_reading(node, r, temperature, wind, quick)) {
         const std::string_view text = quick.text();
-        const int next =
-            screen.print_rows(kLowerTop, kLowerBottom, row, kReadingColour, {&text, 1});
-        node.state.lower_row = static_cast<std::int16_t>(std::min(next, kLowerBottom));
-        return;
+        next = screen.print_rows(kLowerTop, kLowerBottom, row, kReadingColour, {&text, 1});
+    } else {
+        ColumnPrinter line;
+        lay_out_reading(node, r, temperature, wind, line);
+        next = line.print(screen, kLowerTop, kLowerBottom, row, kReadingColour);
     }
-    // APRS weather shows what it lacks as dots, right-aligned in the number's place.
-    auto known = [&r](const std::string& text) {
-        return r.form != ReadingForm::aprs || has_digit(text);
-    };
-    ColumnPrinter line;
-    line.at(1, r.callsign);
-    line.at(11, r.direction);
-    if (known(r.wind))
-        append_picture(line.at(16), kSpeedPicture, wind);
-    else
-        line.at(16, " ....");
-    if (known(r.temperature))
-        append_picture(line.at(24), kSpeedPicture, temperature);
-    else
-        line.at(24, " ....");
-    if (r.pressure)
-        append_picture(line.at(37), kPressurePicture, *r.pressure);
-    else
-        line.at(37, "....  ");
-    if (!r.humidity)
-        line.at(46, "....");
-    else if (*r.humidity > 100)
-        append_picture(line.at(45), kTenthsHumidityPicture, *r.humidity / 10);
-    else
-        append_picture(line.at(45), kHumidityPicture, *r.humidity);
-    std::string& rain = line.at(52);
-    if (known(r.rain_hour))
-        append_picture(rain, kRainHourPicture, received_number(r.rain_hour) / 100);
-    else
-        rain += "  ..../";
-    if (known(r.rain))
-        append_picture(rain, kRainPicture, received_number(r.rain) / 100);
-    else
-        rain += " ....";
-    if (r.inside)
-        append_picture(line.at(68), kInsidePicture, *r.inside);
-    else if (node.state.monitor_mode)
-        line.at(71, time_of_day(node));
-    else
-        line.at(71, " ");
-    const int next = line.print(screen, kLowerTop, kLowerBottom, row, kReadingColour);
     node.state.lower_row = static_cast<std::int16_t>(std::min(next, kLowerBottom));
 }
 

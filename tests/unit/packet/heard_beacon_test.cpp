@@ -364,6 +364,18 @@ TEST_F(HeardBeacon, LowerAreaScrollsAndReceivedBytesStayGlyphs) {
     EXPECT_EQ(row(25), frame_25);
 }
 
+// An item whose column the line has already passed starts the next row there.
+TEST_F(HeardBeacon, ALineLongerThanItsColumnsGoesOnInTheNextRow) {
+    const std::string rest = "        29.92    50%     0.01/ 0.12";
+    decode("AB1CDEFGHIJK>APRS:/092345z3150.00N/10230.00W_180/005g010t075r001p012h50b0132\r");
+    EXPECT_EQ(row(15), "AB1CDEFGHIJK");
+    EXPECT_EQ(row(16), "           S    10.0    75.0" + rest);
+    decode("N0CALL>APRS:/092345z3150.00N/10230.00W_180/005g1E9t075r001p012h50b0132\r");
+    EXPECT_EQ(row(17), "N0CALL     S   %1000000000.0");
+    EXPECT_EQ(row(18), std::string(23, ' ') + " 75.0" + rest);
+    EXPECT_EQ(node.state.lower_row, 19);
+}
+
 // Radio text never raises a fault and never puts values into the tables that do not fit them.
 TEST_F(HeardBeacon, DamagedValuesLeaveTheTablesAlone) {
     struct Case {
