@@ -295,10 +295,19 @@ std::string hex_digits(Unsigned pattern) {
     return out;
 }
 
+// std::floor without a library call for the magnitudes readings have; the
+// rest (and no number) go to std::floor.
+template <typename Real>
+Real floor_of(Real value) {
+    if (!(std::fabs(value) < Real(1e15))) return std::floor(value);
+    const auto truncated = static_cast<Real>(static_cast<std::int64_t>(value));
+    return truncated > value ? truncated - 1 : truncated;
+}
+
 template <typename Real>
 Real round_half_even(Real value) {
     if (!std::isfinite(value)) return value;
-    const Real floor = std::floor(value);
+    const Real floor = floor_of(value);
     const Real fraction = value - floor;  // exact
     Real result = floor;
     if (fraction > Real(0.5)) {
