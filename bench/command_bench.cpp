@@ -7,6 +7,7 @@
 #include "beacon/weather_beacon.h"
 #include "core/node.h"
 #include "packet/command_server.h"
+#include "packet/heard_beacon.h"
 #include "packet/tnc_link.h"
 #include "platform/fake/fake_platform.h"
 
@@ -24,7 +25,8 @@ void prepare(FakePlatform& fake, Node& node) {
     node.state.beacon_text = "H+L";
     node.state.connected = 1;
     node.state.start_stamp = "06-15-2026   09:00:00";
-    for (auto& line : node.state.beacon_lines.lines) line = "151435 N0CALL     NNE   5   72";
+    for (std::size_t i = 0; i < BeaconLineList::size; ++i)
+        set_beacon_line(node.state.beacon_lines, i, "151435 N0CALL     NNE   5   72");
     open_tnc_link(node);
 }
 

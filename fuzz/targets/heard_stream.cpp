@@ -3,7 +3,8 @@
 // dispatch, polled as the main loop polls it (a fault goes to the error
 // handler), once with BEACON.LOG off and once with it on. Nothing may crash,
 // no other exception may escape, and after every line and at the end the heard tables
-// must hold their used entries first and stay within their sizes.
+// must hold their used entries first and stay within their sizes. The
+// beacon-line list is read whole at the end, so its lines are made too.
 #include <string>
 
 #include "console/main_screen.h"
@@ -11,6 +12,7 @@
 #include "fuzz_node.h"
 #include "fuzz_target.h"
 #include "logs/error_log.h"
+#include "packet/heard_beacon.h"
 #include "packet/tnc_link.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fault.h"
@@ -40,6 +42,7 @@ std::string run_stream(std::string_view input, bool beacon_log) {
         if (node.state.tnc.last_char != "\r") continue;
         if (std::string problem = heard_tables_problem(node); !problem.empty()) return problem;
     }
+    for (std::size_t i = 0; i < BeaconLineList::size; ++i) beacon_line(node.state.beacon_lines, i);
     return heard_tables_problem(node);
 }
 

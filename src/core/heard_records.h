@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zephyx {
@@ -41,9 +43,44 @@ struct WeatherStationTable {
     std::int16_t count = 0;
 };
 
-// The 20 newest decoded-reading lines of heard weather stations, line 0 the newest.
+// The forms a heard reading comes in.
+enum class ReadingForm {
+    data_logger,  // ":!!" and 48 hexadecimal characters
+    raw,          // ":*" and 13 hexadecimal characters
+    position,     // a time-stamped position with the weather symbol "_"
+    aprs,         // any other APRS weather (read_aprs_weather); "..." marks a value it lacks
+};
+
+// One decoded reading: its values as texts the way the line carries them.
+struct HeardReading {
+    ReadingForm form = ReadingForm::position;
+    std::string callsign;           // the text before the line's first ">"
+    std::string stamp;              // DDHHMM: the station's own, or the time it was heard
+    std::string direction;          // compass text, " N " .. "NNW"
+    std::string wind;               // miles per hour (the gust where there is one)
+    std::string temperature;        // degrees Fahrenheit
+    std::string rain_hour;          // hundredths of an inch in the last hour
+    std::string rain;               // hundredths of an inch
+    std::optional<float> pressure;  // inches of mercury; none when missing
+    std::optional<float> humidity;  // percent; none when missing
+    std::optional<float> inside;    // inside temperature, degrees Fahrenheit; none when absent
+};
+
+// One line of the beacon-line list: a booked reading, whose text is made the
+// first time the line is read, or a text as it was loaded.
+struct BeaconLine {
+    HeardReading reading;
+    std::string locations;  // the line's location columns, as the location list stood at booking
+    std::string text;       // the line once made; an entry never filled is an empty text
+    bool made = true;       // false: text is still to be made from the reading
+};
+
+// The 20 newest decoded-reading lines of heard weather stations, a ring:
+// line 0, the newest, stands at entries[newest], line i at (newest + i) % size.
 struct BeaconLineList {
-    std::array<std::string, 20> lines;
+    static constexpr std::size_t size = 20;
+    std::array<BeaconLine, size> entries;
+    std::size_t newest = 0;
 };
 
 // A known station and where it stands.

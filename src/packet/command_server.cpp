@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "logs/data_log.h"
 #include "packet/free_memory.h"
+#include "packet/heard_beacon.h"
 #include "packet/heard_line.h"
 #include "packet/messages.h"
 #include "packet/tnc_link.h"
@@ -88,7 +89,7 @@ bool serve_digipeat(Node& node, const std::string& line) {
 void serve_all(Node& node) {
     send_line(node, "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY");
     for (std::size_t i = 0; i < 6; ++i) {
-        const std::string& entry = node.state.beacon_lines.lines[i];
+        const std::string& entry = beacon_line(node.state.beacon_lines, i);
         if (entry.size() > 1) send_line(node, entry);
     }
     send_line(node, "END...");

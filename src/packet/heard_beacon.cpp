@@ -505,8 +505,9 @@ void append_padded(std::string& line, std::string_view text, std::size_t width) 
 
 // The reading's line for the beacon-line list, under
 // "DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY",
-// written over `line`, whose room is kept: this runs for every weather packet heard.
-void write_list_line(const Node& node, const HeardReading& r, std::string& line) {
+// written over `line`, whose room is kept.
+void write_list_line(const BeaconLine& entry, std::string& line) {
+    const HeardReading& r = entry.reading;
     line.clear();
     line += r.stamp;
     line += "   ";
@@ -532,20 +533,24 @@ void write_list_line(const Node& node, const HeardReading& r, std::string& line)
     } else {
         line += "   ";
     }
-    for (const Location& known : node.state.locations.entries) {
-        if (!same_callsign(known.callsign, r.callsign)) continue;
-        line += "    ";
-        line += std::string_view(known.location).substr(0, 15);
-    }
+    line += entry.locations;
 }
 
-// The reading's line becomes the newest of the list; the oldest line's room takes it.
+// The reading becomes the newest line of the list, in the oldest line's place;
+// its text is made only when the line is read, as most lines are pushed out
+// unread on a busy channel. The locations are taken now, as they stand.
 void add_list_line(Node& node, const HeardReading& r) {
-    auto& lines = node.state.beacon_lines.lines;
-    std::string newest = std::move(lines.back());
-    std::move_backward(lines.begin(), lines.end() - 1, lines.end());
-    write_list_line(node, r, newest);
-    lines.front() = std::move(newest);
+    BeaconLineList& list = node.state.beacon_lines;
+    list.newest = (list.newest + BeaconLineList::size - 1) % BeaconLineList::size;
+    BeaconLine& entry = list.entries[list.newest];
+    entry.reading = r;
+    entry.locations.clear();
+    for (const Location& known : node.state.locations.entries) {
+        if (!same_callsign(known.callsign, r.callsign)) continue;
+        entry.locations += "    ";
+        entry.locations += std::string_view(known.location).substr(0, 15);
+    }
+    entry.made = false;
 }
 
 void count_weather_beacon(Node& node, const std::string& callsign) {
@@ -712,6 +717,21 @@ bool decode_heard_beacon(Node& node) {
 
 void decode_aprs_weather(Node& node, const AprsWeather& weather, std::string_view line) {
     book_reading(node, heard_reading_of(weather, node.platform.clock.now()), line);
+}
+
+const std::string& beacon_line(BeaconLineList& list, std::size_t i) {
+    BeaconLine& entry = list.entries[(list.newest + i) % BeaconLineList::size];
+    if (!entry.made) {
+        write_list_line(entry, entry.text);
+        entry.made = true;
+    }
+    return entry.text;
+}
+
+void set_beacon_line(BeaconLineList& list, std::size_t i, std::string text) {
+    BeaconLine& entry = list.entries[(list.newest + i) % BeaconLineList::size];
+    entry.text = std::move(text);
+    entry.made = true;
 }
 
 }  // namespace zephyx

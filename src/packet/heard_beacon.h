@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/heard_records.h"
 #include "platform/clock.h"
 
 namespace zephyx {
@@ -11,29 +12,6 @@ struct Node;
 struct AprsWeather;
 
 // Other stations' weather readings, decoded from the TNC's monitor lines.
-
-// The three forms a heard reading comes in.
-enum class ReadingForm {
-    data_logger,  // ":!!" and 48 hexadecimal characters
-    raw,          // ":*" and 13 hexadecimal characters
-    position,     // a time-stamped position with the weather symbol "_"
-    aprs,         // any other APRS weather (read_aprs_weather); "..." marks a value it lacks
-};
-
-// One decoded reading: its values as texts the way the line carries them.
-struct HeardReading {
-    ReadingForm form = ReadingForm::position;
-    std::string callsign;           // the text before the line's first ">"
-    std::string stamp;              // DDHHMM: the station's own, or the time it was heard
-    std::string direction;          // compass text, " N " .. "NNW"
-    std::string wind;               // miles per hour (the gust where there is one)
-    std::string temperature;        // degrees Fahrenheit
-    std::string rain_hour;          // hundredths of an inch in the last hour
-    std::string rain;               // hundredths of an inch
-    std::optional<float> pressure;  // inches of mercury; none when missing
-    std::optional<float> humidity;  // percent; none when missing
-    std::optional<float> inside;    // inside temperature, degrees Fahrenheit; none when absent
-};
 
 // The compass text of a direction-scale value (0-255 of a full turn, or degrees / 1.4).
 std::string compass_text(double scale_value);
@@ -69,5 +47,11 @@ bool decode_heard_beacon(Node& node);
 // Books APRS weather heard in `line` (the line as received, which BEACON.LOG
 // takes) as decode_heard_beacon books a reading; the TNC's line stays as it is.
 void decode_aprs_weather(Node& node, const AprsWeather& weather, std::string_view line);
+
+// Line `i` of the beacon-line list, 0 the newest: a booked reading's line is
+// made the first time it is read, then kept.
+const std::string& beacon_line(BeaconLineList& list, std::size_t i);
+// Puts `text` as line `i` of the list (0 the newest), as it was loaded.
+void set_beacon_line(BeaconLineList& list, std::size_t i, std::string text);
 
 }  // namespace zephyx

@@ -157,11 +157,11 @@ bool written_today(Node& node, const std::string& name) {
 void load_beacon_lines(Node& node) {
     if (!file_exists(node, kBeaconFile)) return;
     TextReader reader{node.platform.files.read_all(kBeaconFile)};
-    for (std::string& line : node.state.beacon_lines.lines) {
+    for (std::size_t i = 0; i < BeaconLineList::size; ++i) {
         if (at_end_of_file(reader)) return;
         std::string item = read_item(reader);
         if (item.empty()) return;
-        line = std::move(item);
+        set_beacon_line(node.state.beacon_lines, i, std::move(item));
     }
 }
 
@@ -278,8 +278,8 @@ void show_all_beacons(Node& node) {
         screen.write_text(1, 1, "DT/TIME  CALL      WIND      TEMP     BAROM   RAIN    HUMIDITY",
                           colours);
         int row = 2;
-        for (const std::string& line : node.state.beacon_lines.lines)
-            screen.write_text(row++, 1, line, colours);
+        for (std::size_t i = 0; i < BeaconLineList::size; ++i)
+            screen.write_text(row++, 1, beacon_line(node.state.beacon_lines, i), colours);
     }
     wait_any_key(node);
     {
@@ -334,8 +334,9 @@ void save_heard_tables(Node& node) {
     FileSystem& files = node.platform.files;
 
     std::string lines;
-    for (const std::string& line : s.beacon_lines.lines)
-        if (!line.empty()) lines += line + "\r\n";
+    for (std::size_t i = 0; i < BeaconLineList::size; ++i)
+        if (const std::string& line = beacon_line(node.state.beacon_lines, i); !line.empty())
+            lines += line + "\r\n";
     files.replace(kBeaconFile, lines);
 
     const OwnExtremes& x = s.extremes;

@@ -4,6 +4,7 @@
 #include "console/status_clock.h"
 #include "core/program_end.h"
 #include "node/main_loop.h"
+#include "packet/heard_beacon.h"
 #include "packet/tnc_link.h"
 #include "test_node.h"
 
@@ -31,7 +32,7 @@ struct ExitDialog : ::testing::Test {
         s.heard.count = 1;
         s.weather_stations.entries[0] = {"N0CALL", 48, "150900", 61, "150950", 12, "150930", ""};
         s.weather_stations.count = 1;
-        s.beacon_lines.lines[0] = "150950   N0CALL";
+        set_beacon_line(s.beacon_lines, 0, "150950   N0CALL");
     }
     void answer(const std::string& key) {
         t.fake.keyboard.press_scan(16);  // ALT+Q

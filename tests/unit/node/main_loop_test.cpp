@@ -9,6 +9,7 @@
 #include "console/main_screen.h"
 #include "console/status_clock.h"
 #include "core/program_end.h"
+#include "packet/heard_beacon.h"
 #include "packet/tnc_link.h"
 #include "platform/fault.h"
 #include "test_node.h"
@@ -401,13 +402,13 @@ TEST_F(LoopTest, DateChangeEmptiesTheHeardTablesInEveryMode) {
         s.heard.count = 1;
         s.weather_stations.entries[0].callsign = "N0CALL";
         s.weather_stations.count = 1;
-        s.beacon_lines.lines[0] = "152359   N0CALL";
+        set_beacon_line(s.beacon_lines, 0, "152359   N0CALL");
         t.fake.clock.set(2026, 6, 16, 0, 0, 2);
         run_pass(t.node);
         EXPECT_EQ(s.heard.count, 0);
         EXPECT_EQ(s.heard.entries[0].callsign, "");
         EXPECT_EQ(s.weather_stations.count, 0);
-        EXPECT_EQ(s.beacon_lines.lines[0], "152359   N0CALL");
+        EXPECT_EQ(beacon_line(s.beacon_lines, 0), "152359   N0CALL");
     }
 }
 

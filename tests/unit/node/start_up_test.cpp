@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/program_end.h"
+#include "packet/heard_beacon.h"
 #include "platform/fault.h"
 #include "station/station_fixture.h"
 #include "test_node.h"
@@ -148,7 +149,7 @@ TEST(StartUp, LoadsTodaysTablesAndGoesOnPastADamagedOne) {
         t.station().receive("00000012\r" + station_line('*', '0', 10, 70, 0) + "\r");
         start_up(t.node, "");
         EXPECT_EQ(t.node.state.heard.count, c.heard);
-        EXPECT_EQ(t.node.state.beacon_lines.lines[0], "151000   N0CALL");
+        EXPECT_EQ(beacon_line(t.node.state.beacon_lines, 0), "151000   N0CALL");
         EXPECT_EQ(t.node.state.error_count, c.errors);
         EXPECT_NE(t.node.state.station_input.current_record, "");  // step 18 ran all the same
     }

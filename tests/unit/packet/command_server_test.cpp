@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "packet/heard_beacon.h"
 
 namespace zephyx {
 namespace {
@@ -87,11 +88,11 @@ TEST_F(CommandFixture, RepliesToReceivedLines) {
         {"digipeat: a tab refused", "//DIGI <\tMYCALL X\r", nothing, ""},
         {"list of heard readings", "//ALL\r",
          [](TestNode& n) {
-             auto& lines = n.node.state.beacon_lines.lines;
-             lines[0] = "151002 N0CALL    NNE 5";
-             lines[2] = "x";  // one character: not sent
-             lines[3] = "151001 W1AW      S 12";
-             lines[6] = "seventh: not sent";
+             auto& lines = n.node.state.beacon_lines;
+             set_beacon_line(lines, 0, "151002 N0CALL    NNE 5");
+             set_beacon_line(lines, 2, "x");  // one character: not sent
+             set_beacon_line(lines, 3, "151001 W1AW      S 12");
+             set_beacon_line(lines, 6, "seventh: not sent");
          },
          as_sent({"DT/TIME  CALL      WIND      TEMP    BAROM   RAIN    HUMIDITY",
                   "151002 N0CALL    NNE 5", "151001 W1AW      S 12", "END..."})},

@@ -301,6 +301,29 @@ TEST_F(HeardBeacon, LocationsNameTheStationInTheTableAndTheList) {
               "    HILLTOP    RIVERSIDE AT TH");
 }
 
+// Lines are kept as booked: read early or late, pushed on by newer readings,
+// each with the location its station had when it was booked.
+TEST_F(HeardBeacon, ListHoldsTheNewestTwentyAsTheyWereBooked) {
+    auto book = [this](int i) {
+        decode("S" + std::to_string(100 + i) + ">APRS:/0923" + std::to_string(10 + i) +
+               "z3150.00N/10230.00W_180/005g010t075\r");
+    };
+    for (int i = 1; i <= 20; ++i) book(i);
+    EXPECT_EQ(list_line(19).substr(0, 13), "092311   S101");
+    for (std::size_t k = 0; k < 20; ++k) list_line(k);
+    node.state.locations.entries[0] = {"S124", "HILLTOP"};
+    for (int i = 21; i <= 25; ++i) book(i);
+    node.state.locations.entries[0] = {"S124", "VALLEY"};
+    for (std::size_t k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        const int i = 25 - static_cast<int>(k);
+        EXPECT_EQ(list_line(k).substr(0, 13),
+                  "0923" + std::to_string(10 + i) + "   S" + std::to_string(100 + i));
+    }
+    EXPECT_EQ(list_line(1).substr(13), list_line(2).substr(13) + "    HILLTOP");
+    EXPECT_EQ(list_line(0).substr(13), list_line(2).substr(13));
+}
+
 TEST_F(HeardBeacon, CountsAWeatherBeaconForAStationHeard) {
     node.state.heard.entries[0] = {"W1AW", 3, 0, "10:00", "10:05", 1};
     node.state.heard.entries[1] = {"N0CALL", 5, 32766, "10:00", "10:05", 1};

@@ -263,7 +263,8 @@ TEST(HeardCorpus, EveryRowAgainstTheIndependentDecode) {
         expect_sound(t, frame);
 
         int listed = 0;
-        for (const std::string& line : t.node.state.beacon_lines.lines) listed += !line.empty();
+        for (std::size_t i = 0; i < BeaconLineList::size; ++i)
+            listed += !beacon_line(t.node.state.beacon_lines, i).empty();
         if (c.route == Route::none) {
             EXPECT_EQ(listed, 0);
             EXPECT_EQ(t.stations().count, 0);

@@ -25,7 +25,7 @@ struct HeardNode : TncNode {
     }
     const WeatherStationTable& stations() const { return node.state.weather_stations; }
     const HeardStationTable& heard() const { return node.state.heard; }
-    const std::string& list_line(std::size_t i) const { return node.state.beacon_lines.lines[i]; }
+    const std::string& list_line(std::size_t i) { return beacon_line(node.state.beacon_lines, i); }
 };
 
 struct HeardFixture : ::testing::Test, HeardNode {};

@@ -84,7 +84,8 @@ TEST(HeardLineDispatch, DecodesWeatherOfAprsAndWxLinesThenAnyAprsWeather) {
         HeardNode t;
         t.feed(c.line);
         int listed = 0;
-        for (const std::string& line : t.node.state.beacon_lines.lines) listed += !line.empty();
+        for (std::size_t i = 0; i < BeaconLineList::size; ++i)
+            listed += !beacon_line(t.node.state.beacon_lines, i).empty();
         EXPECT_EQ(listed, 1);
         EXPECT_EQ(t.list_line(0).substr(47, 3), c.rain) << t.list_line(0);
         EXPECT_EQ(t.node.state.tnc.current_line, "");

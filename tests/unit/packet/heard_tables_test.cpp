@@ -225,7 +225,7 @@ TEST(AllBeaconsScreen, LinesThenHighsAndLows) {
         const std::string line = "0923" + two_digits(k) + "   W" + std::to_string(k) +
                                  "ABC     S  0" + two_digits(k) + "   0" + two_digits(50 + k) +
                                  "      29.91    012      50";
-        s.beacon_lines.lines[static_cast<std::size_t>(3 - k)] = line;
+        set_beacon_line(s.beacon_lines, static_cast<std::size_t>(3 - k), line);
     }
     s.weather_stations.entries[0] = {"N0CALL", 48, "101412", 77,
                                      "101604", 12, "101535", "HILLTOP ABOVE THE RIVER"};
@@ -250,8 +250,8 @@ TEST_F(HeardTables, SaveAndLoadGiveBackEightyEightStations) {
                                      "101604",  12, "101535", "HILLTOP"};
     s.weather_stations.entries[1] = {"W1\"AW", -5, "150102", 3, "150103", 0, "150104", "A, B"};
     s.weather_stations.count = 2;
-    s.beacon_lines.lines[0] = "151007   N0CALL    SSE 000    62";
-    s.beacon_lines.lines[1] = "092345   N0CALL     S  010   075";
+    set_beacon_line(s.beacon_lines, 0, "151007   N0CALL    SSE 000    62");
+    set_beacon_line(s.beacon_lines, 1, "092345   N0CALL     S  010   075");
     s.extremes.high_temperature = 81.5f;
     s.extremes.high_time = "14:02:11";
     s.extremes.peak_wind = 23;
@@ -271,7 +271,7 @@ TEST_F(HeardTables, SaveAndLoadGiveBackEightyEightStations) {
     HeardNode restarted;
     restarted.fake.files.files = fake.files.files;
     load_heard_tables(restarted.node);
-    const StationState& r = restarted.node.state;
+    StationState& r = restarted.node.state;
     ASSERT_EQ(r.heard.count, 88);
     for (std::size_t i = 0; i < 88; ++i) {
         SCOPED_TRACE(i);
@@ -287,9 +287,9 @@ TEST_F(HeardTables, SaveAndLoadGiveBackEightyEightStations) {
     EXPECT_EQ(r.weather_stations.entries[1].low_temperature, -5);
     EXPECT_EQ(r.weather_stations.entries[1].location, "A, B");
     EXPECT_EQ(r.weather_stations.entries[0].high_wind_stamp, "101535");
-    EXPECT_EQ(r.beacon_lines.lines[0], s.beacon_lines.lines[0]);
-    EXPECT_EQ(r.beacon_lines.lines[1], s.beacon_lines.lines[1]);
-    EXPECT_EQ(r.beacon_lines.lines[2], "");
+    EXPECT_EQ(beacon_line(r.beacon_lines, 0), beacon_line(s.beacon_lines, 0));
+    EXPECT_EQ(beacon_line(r.beacon_lines, 1), beacon_line(s.beacon_lines, 1));
+    EXPECT_EQ(beacon_line(r.beacon_lines, 2), "");
     EXPECT_EQ(r.extremes.high_temperature, 81.5f);
     EXPECT_EQ(r.extremes.peak_wind_direction, "WNW");
     EXPECT_EQ(r.extremes.low_temperature, -3.5f);
@@ -339,8 +339,8 @@ TEST(LoadHeardTables, OnlyTodaysFilesAreLoaded) {
                   "\"N0WXSTN\",48,\"101412\",77,\"101604\",12,\"101535\",\"HILL\"\r\n");
         files.set_modified("RBEACON.ZPX", c.weather_written);
         load_heard_tables(t.node);
-        const StationState& s = t.node.state;
-        EXPECT_EQ(s.beacon_lines.lines[1], "line two");
+        StationState& s = t.node.state;
+        EXPECT_EQ(beacon_line(s.beacon_lines, 1), "line two");
         EXPECT_EQ(s.heard.count, c.heard_loaded ? 1 : 0);
         EXPECT_EQ(s.extremes.high_temperature, c.heard_loaded ? 70.0f : -100.0f);
         EXPECT_EQ(s.weather_stations.count, c.weather_loaded ? 1 : 0);
