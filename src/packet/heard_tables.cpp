@@ -249,16 +249,19 @@ bool count_heard_station(Node& node) {
     if (gt == npos || gt < 2) return false;
     const std::size_t colon = line.find(':');
     if (colon == npos || colon < 1) return false;
-    // Copied: the decoder below may cut the line it stands in.
-    char source_text[kLongestCallsign];
-    std::copy(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(gt), source_text);
-    std::string_view source(source_text, gt);
+    std::string_view source(line.data(), gt);
     if (source.back() == '*') source.remove_suffix(1);
     if (!countable(source)) return false;
 
     // ":*" first: it is rare, and "APRS" is sought letter "A" after letter "A".
     const std::size_t aprs = holds_colon_star(line, colon) ? line.find("APRS") : npos;
     const bool tried = aprs != npos && aprs >= 1;
+    // Copied when the decoder below may cut the line it stands in.
+    char source_text[kLongestCallsign];
+    if (tried) {
+        std::copy(source.begin(), source.end(), source_text);
+        source = std::string_view(source_text, source.size());
+    }
     const bool raw = tried && decode_heard_beacon(node);
 
     // The decoder may have cut the line: the path is read from what is left.
