@@ -33,10 +33,18 @@ bool destination_begins_ap(std::string_view line, std::size_t gt) {
            line[gt + 2] == 'P';
 }
 
+// "APRS" anywhere, sought by its "R": far fewer lines hold an "R" than an "A".
+bool holds_aprs(const std::string& line) {
+    for (std::size_t r = line.find('R', 2); r != std::string::npos; r = line.find('R', r + 1))
+        if (line[r - 2] == 'A' && line[r - 1] == 'P' && r + 1 < line.size() && line[r + 1] == 'S')
+            return true;
+    return false;
+}
+
 // APRS traffic: the word "APRS" anywhere, or a destination beginning with "AP"
 // as every APRS program's does today (APU25N, APX133, APN382, ...).
 bool is_aprs(const std::string& line, std::size_t gt) {
-    return destination_begins_ap(line, gt) || holds(line, "APRS");
+    return destination_begins_ap(line, gt) || holds_aprs(line);
 }
 
 // The weather symbol "_" stands 27 characters after the line's first ":" (at `colon`).
