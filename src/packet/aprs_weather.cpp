@@ -601,10 +601,13 @@ std::optional<AprsWeather> reading_of(const Values& w, std::string_view callsign
 
 std::optional<AprsWeather> read_aprs_weather(std::string_view line) {
     while (line.size() >= 4 && std::memcmp(line.data(), "cmd:", 4) == 0) line.remove_prefix(4);
-    const std::size_t colon = line.find(':');
+    // The source's ">" must come before the first ":"; it stands a few characters in.
+    const char* const text = line.data();
+    std::size_t gt = 0;
+    while (gt < line.size() && text[gt] != '>' && text[gt] != ':') ++gt;
+    if (gt == line.size() || text[gt] == ':' || gt < 2) return std::nullopt;
+    const std::size_t colon = line.find(':', gt + 1);
     if (colon == std::string_view::npos || colon + 1 == line.size()) return std::nullopt;
-    const std::size_t gt = line.substr(0, colon).find('>');
-    if (gt == std::string_view::npos || gt < 2) return std::nullopt;
 
     Scan s;
     if (!read_text(line.data() + colon + 1, line.data() + line.size(), s) || !carries_a_value(s.w))

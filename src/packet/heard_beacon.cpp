@@ -14,6 +14,7 @@
 #include "core/clock_text.h"
 #include "core/formats.h"
 #include "core/node.h"
+#include "core/text_search.h"
 #include "packet/aprs_weather.h"
 #include "platform/fault.h"
 
@@ -259,6 +260,27 @@ void read_raw(std::string_view line, const LocalTime& now, std::optional<HeardRe
     if (r.rain.size() > 3) r.rain = "000";
     r.rain.insert(0, 3 - r.rain.size(), '0');
     // Pressure and humidity are not in this form.
+}
+
+// What follows and precedes the colons of a line, found in one pass over them.
+struct ColonMarks {
+    std::size_t first = npos;  // the first ":"
+    bool cmd = false;          // a "cmd:" anywhere
+    bool logger = false;       // a ":!!" anywhere
+    bool raw = false;          // a ":*" anywhere
+};
+
+ColonMarks colon_marks(std::string_view line) {
+    ColonMarks m;
+    m.first = first_letter(line, ':');
+    for (std::size_t at = m.first; at != npos; at = line.find(':', at + 1)) {
+        const std::size_t after = line.size() - at - 1;
+        m.cmd =
+            m.cmd || (at >= 3 && line[at - 3] == 'c' && line[at - 2] == 'm' && line[at - 1] == 'd');
+        m.logger = m.logger || (after >= 2 && line[at + 1] == '!' && line[at + 2] == '!');
+        m.raw = m.raw || (after >= 1 && line[at + 1] == '*');
+    }
+    return m;
 }
 
 // The position form: body is the line from its first ":" without its last character.
@@ -648,28 +670,29 @@ std::optional<float> humidity_in_text(std::string_view text) {
 std::optional<HeardReading> read_heard_reading(std::string& line, const LocalTime& now) {
     std::optional<HeardReading> reading;  // filled in place, and returned without a copy
     // A source of one character, or none at all, is no station.
-    std::size_t gt = line.find('>');
+    std::size_t gt = find_early(line, '>');
     if (gt == npos || gt < 2) return reading;
-    const std::size_t size = line.size();
     const std::size_t blank = line.find(' ');
-    if (blank != npos && blank + 1 > 20) line.resize(blank + 1);
-    while (line.find("cmd:") != npos) {
-        line.erase(0, 4);
-        if (line.size() < 4) return reading;
+    if (blank != npos && blank + 1 > 20) {
+        line.resize(blank + 1);
+        if (gt > blank) gt = npos;  // cut: its ">" stood past the blank
     }
-    if (line.size() != size) gt = line.find('>');  // cut: sought again
-    const std::size_t colon = line.find(':');
+    ColonMarks colons = colon_marks(line);
+    if (colons.cmd) {
+        while (line.find("cmd:") != npos) {
+            line.erase(0, 4);
+            if (line.size() < 4) return reading;
+        }
+        gt = find_early(line, '>');  // cut: sought again
+        colons = colon_marks(line);
+    }
+    const std::size_t colon = colons.first;
     if (gt == npos || gt < 2 || colon == npos) return reading;
 
     // The forms by the first mark the line holds anywhere: ":!!", else ":*".
-    bool logger = false, raw = false;
-    for (std::size_t at = colon; at != npos && !logger; at = line.find(':', at + 1)) {
-        logger = line.compare(at + 1, 2, "!!") == 0;
-        raw = raw || line.compare(at + 1, 1, "*") == 0;
-    }
-    if (logger)
+    if (colons.logger)
         read_data_logger(line, now, reading.emplace());
-    else if (raw)
+    else if (colons.raw)
         read_raw(line, now, reading);
     else
         read_position(line, colon, reading);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/node.h"
+#include "core/text_search.h"
 #include "packet/aprs_weather.h"
 #include "packet/command_server.h"
 #include "packet/heard_beacon.h"
@@ -25,25 +26,29 @@ bool holds(const std::string& line, std::string_view part) {
     return line.find(part) != std::string::npos;
 }
 
-// The destination begins with "AP": the text between the first ">" and the next "," or ":".
-bool destination_begins_ap(const std::string& line) {
-    const std::size_t gt = line.find('>');
-    if (gt == std::string::npos) return false;
-    const std::string_view rest = std::string_view(line).substr(gt + 1);
-    const auto end =
-        std::find_if(rest.begin(), rest.end(), [](char c) { return c == ',' || c == ':'; });
-    return rest.substr(0, static_cast<std::size_t>(end - rest.begin())).substr(0, 2) == "AP";
+// The destination begins with "AP": the text after the first ">" (at `gt`),
+// up to the next "," or ":", starts with those two letters.
+bool destination_begins_ap(std::string_view line, std::size_t gt) {
+    return gt != std::string::npos && line.size() - gt > 2 && line[gt + 1] == 'A' &&
+           line[gt + 2] == 'P';
+}
+
+// "APRS" anywhere, sought by its "R": far fewer lines hold an "R" than an "A".
+bool holds_aprs(const std::string& line) {
+    for (std::size_t r = line.find('R', 2); r != std::string::npos; r = line.find('R', r + 1))
+        if (line[r - 2] == 'A' && line[r - 1] == 'P' && r + 1 < line.size() && line[r + 1] == 'S')
+            return true;
+    return false;
 }
 
 // APRS traffic: the word "APRS" anywhere, or a destination beginning with "AP"
 // as every APRS program's does today (APU25N, APX133, APN382, ...).
-bool is_aprs(const std::string& line) {
-    return destination_begins_ap(line) || holds(line, "APRS");
+bool is_aprs(const std::string& line, std::size_t gt) {
+    return destination_begins_ap(line, gt) || holds_aprs(line);
 }
 
-// The weather symbol "_" stands 27 characters after the line's first ":".
-bool weather_symbol_placed(const std::string& line) {
-    const std::size_t colon = line.find(':');
+// The weather symbol "_" stands 27 characters after the line's first ":" (at `colon`).
+bool weather_symbol_placed(const std::string& line, std::size_t colon) {
     return colon != std::string::npos && colon + kSymbolAfterColon < line.size() &&
            line[colon + kSymbolAfterColon] == '_';
 }
@@ -78,14 +83,19 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
 
     bool read = count_heard_station(node);
     if (remote_controls) answer_wx_query(node);
-    bool aprs = is_aprs(line);
+    // The line's first ">" and ":", sought once for the steps below.
+    std::size_t gt = find_early(line, '>');
+    std::size_t colon = line.find(':');
+    bool aprs = is_aprs(line, gt);
     bool wx = holds_wx(line);
-    if (aprs && weather_symbol_placed(line)) {
+    if (aprs && weather_symbol_placed(line, colon)) {
         const std::size_t before = line.size();
         read = decode_heard_beacon(node) || read;
         // The decoder may have cut the line; it only ever takes characters away.
         if (line.size() != before) {
-            aprs = is_aprs(line);
+            gt = find_early(line, '>');
+            colon = line.find(':');
+            aprs = is_aprs(line, gt);
             wx = holds_wx(line);
         }
     }
@@ -100,7 +110,7 @@ void dispatch_heard_line(Node& node, HeardLineKind kind) {
         }
     }
     // A reading decoded and shown above is refused here as a repeat of the last one.
-    if (wx && weather_symbol_placed(line)) read = decode_heard_beacon(node) || read;
+    if (wx && weather_symbol_placed(line, colon)) read = decode_heard_beacon(node) || read;
     if (weather && !read) decode_aprs_weather(node, *weather, received);
     s.tnc.current_line.clear();
     s.tnc.last_char.clear();

@@ -1,6 +1,8 @@
 #include "packet/heard_tables.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "core/clock_text.h"
 #include "core/formats.h"
 #include "core/node.h"
+#include "core/text_search.h"
 #include "packet/heard_beacon.h"
 
 namespace zephyx {
@@ -47,22 +50,44 @@ bool countable(std::string_view name) {
     return !name.empty() && name.size() <= kLongestCallsign && name[0] >= 'A' && name[0] <= 'Z';
 }
 
+// Whether a ":*" stands at or after the line's first ":" (at `colon`): that one
+// is looked at in place, and most lines hold no other.
+bool holds_colon_star(std::string_view line, std::size_t colon) {
+    for (std::size_t at = colon; at != npos; at = line.find(':', at + 1))
+        if (at + 1 < line.size() && line[at + 1] == '*') return true;
+    return false;
+}
+
 // What one line says about how its stations were heard.
 struct HeardPath {
     bool relayed = false;  // a digipeater in the path marked "*"
     bool gps = false;      // a "$GPGGA," position
 };
 
+// The first two characters of a text as one word.
+std::uint16_t two_characters(const char* text) {
+    std::uint16_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
 // The entry counted under the name, or `used` when there is none.
 HeardStation* find_name(HeardStation* first, HeardStation* used, std::string_view name) {
-    // Every packet heard looks its stations up: the length and the first
-    // character sort out most entries, and callsigns are short.
+    // Every packet heard looks its stations up: the length and the first two
+    // characters, compared as one word, sort out most entries.
     const std::size_t size = name.size();
     const char* const wanted = name.data();
+    if (size < 2) {
+        for (; first != used; ++first)
+            if (first->callsign == name) return first;
+        return used;
+    }
+    const std::uint16_t head = two_characters(wanted);
     for (; first != used; ++first) {
         if (first->callsign.size() != size) continue;
         const char* const have = first->callsign.data();
-        std::size_t i = 0;
+        if (two_characters(have) != head) continue;
+        std::size_t i = 2;
         while (i < size && have[i] == wanted[i]) ++i;
         if (i == size) return first;
     }
@@ -219,20 +244,24 @@ bool count_heard_station(Node& node) {
     StationState& s = node.state;
     if (s.connected) return false;
     const std::string& line = s.tnc.current_line;
-    const std::size_t gt = line.find('>');
+    // A source longer than a callsign is not counted: its ">" is sought no further.
+    const std::size_t gt = find_near(line, '>', kLongestCallsign + 1);
+    if (gt == npos || gt < 2) return false;
     const std::size_t colon = line.find(':');
-    if (gt == npos || gt < 2 || colon == npos || colon < 1) return false;
-    if (gt > kLongestCallsign) return false;
-    // Copied: the decoder below may cut the line it stands in.
-    char source_text[kLongestCallsign];
-    std::copy(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(gt), source_text);
-    std::string_view source(source_text, gt);
+    if (colon == npos || colon < 1) return false;
+    std::string_view source(line.data(), gt);
     if (source.back() == '*') source.remove_suffix(1);
     if (!countable(source)) return false;
 
     // ":*" first: it is rare, and "APRS" is sought letter "A" after letter "A".
-    const std::size_t aprs = line.find(":*", colon) != npos ? line.find("APRS") : npos;
+    const std::size_t aprs = holds_colon_star(line, colon) ? line.find("APRS") : npos;
     const bool tried = aprs != npos && aprs >= 1;
+    // Copied when the decoder below may cut the line it stands in.
+    char source_text[kLongestCallsign];
+    if (tried) {
+        std::copy(source.begin(), source.end(), source_text);
+        source = std::string_view(source_text, source.size());
+    }
     const bool raw = tried && decode_heard_beacon(node);
 
     // The decoder may have cut the line: the path is read from what is left.
