@@ -106,9 +106,9 @@ std::string_view three_after(std::string_view text, std::size_t at) {
     return at == npos ? std::string_view() : text.substr(at + 1, 3);
 }
 
-// A number as received_number reads it from a text that starts with 1-15
-// digits followed by nothing that could continue a number: the whole number
-// they write, and how many they are. None for any other text.
+// A number as parse_number reads it from a text that starts with 1-15 digits
+// followed by nothing that could continue a number: the whole number they
+// write, and how many they are. None for any other text.
 struct LeadingDigits {
     double value = 0;
     std::size_t count = 0;
@@ -130,12 +130,6 @@ std::optional<LeadingDigits> leading_digits(std::string_view text) {
     return LeadingDigits{static_cast<double>(value), i};
 }
 
-// received_number, plain digits read without it: each heard reading reads several.
-double number_in(std::string_view text) {
-    const std::optional<LeadingDigits> digits = leading_digits(text);
-    return digits ? digits->value : received_number(text);
-}
-
 // Pressure from the text after its first "b"/"B" (see pressure_in_text).
 std::optional<float> pressure_at(std::string_view text, const LetterMarks& marks) {
     if (!marks.small_b) return std::nullopt;
@@ -144,7 +138,7 @@ std::optional<float> pressure_at(std::string_view text, const LetterMarks& marks
     const std::string_view five = after.substr(0, 5);
     const std::string_view four = after.substr(0, 4);
     if (five.size() == 5 && std::all_of(five.begin(), five.end(), is_digit)) {
-        tenths = number_in(five);
+        tenths = received_number(five);
     } else if (const std::optional<LeadingDigits> digits = leading_digits(four)) {
         // A "0" first is written after the thousands digit "1".
         constexpr std::array<double, 5> kThousandsDigit = {0, 10, 100, 1000, 10000};
@@ -167,7 +161,7 @@ std::optional<float> humidity_at(std::string_view text, const LetterMarks& marks
     if (three.size() >= 2 && three.compare(0, 2, "00") == 0 &&
         (three.size() == 2 || !is_digit(three[2])))
         return 100.0f;
-    return static_cast<float>(number_in(three));
+    return static_cast<float>(received_number(three));
 }
 
 std::string without_blanks(const std::string& text) {
@@ -301,7 +295,7 @@ void read_position(std::string_view line, std::size_t colon, std::optional<Heard
     r.form = ReadingForm::position;
     r.stamp = mid(body, 3, 6);
     const std::size_t symbol = body.find('_');
-    r.direction = compass_point(round_whole(number_in(body.substr(symbol + 1, 3)) / 1.4));
+    r.direction = compass_point(round_whole(received_number(body.substr(symbol + 1, 3)) / 1.4));
     const LetterMarks marks = letter_marks(body);
     // The gust, where there is one, is shown as the wind after "_DDD/".
     r.wind = marks.gust != npos ? three_after(body, marks.gust) : mid(body, symbol + 6, 3);
@@ -642,13 +636,9 @@ std::string compass_text(double scale_value) {
 
 double received_number(std::string_view text) {
     // Most fields are a few digits, perhaps after a minus: read here without more ado.
-    if (const bool negative = !text.empty() && text[0] == '-';
-        text.size() > (negative ? 1u : 0u) && text.size() <= 7) {
-        double whole = 0;
-        std::size_t i = negative ? 1 : 0;
-        for (; i < text.size() && is_digit(text[i]); ++i) whole = whole * 10 + (text[i] - '0');
-        if (i == text.size()) return (negative ? -whole : whole) + 0.0;  // never a negative zero
-    }
+    const bool negative = !text.empty() && text[0] == '-';
+    if (const std::optional<LeadingDigits> digits = leading_digits(text.substr(negative ? 1 : 0)))
+        return (negative ? -digits->value : digits->value) + 0.0;  // never a negative zero
     try {
         return parse_number(text);
     } catch (const Fault&) {
